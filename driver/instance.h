@@ -1,0 +1,121 @@
+// One transform instance as the host holds it: its context record, its
+// settings block in movable memory, an in-memory waveform, and callbacks that
+// serve the plug-in and record every call it makes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/library.h"
+#include "host/xfm.h"
+
+namespace xfm {
+
+// A block of movable memory owned by the host.
+class GlobalBlock {
+public:
+    explicit GlobalBlock(std::size_t bytes, UINT flags = GHND);
+    ~GlobalBlock();
+    GlobalBlock(const GlobalBlock &) = delete;
+    GlobalBlock &operator=(const GlobalBlock &) = delete;
+
+    HGLOBAL handle() const { return handle_; }
+    std::size_t size() const { return size_; }
+    unsigned lockCount() const;
+
+    std::vector<std::byte> read() const;
+    void write(std::span<const std::byte> bytes);
+
+private:
+    HGLOBAL handle_;
+    std::size_t size_;
+};
+
+struct Call {
+    enum class Kind {
+        Read, Write, Progress, StatusText, EndProgress,
+        RegisterDialog, SetupPresets, StartPreview, StopPreview, PreviewChanged, EditValue,
+    };
+    Kind kind;
+    int64_t a = 0, b = 0, c = 0;  // Read/Write: first frame, count, format word;
+                                  // Progress: done, total; StatusText: extra value
+    std::string text;
+
+    bool operator==(const Call &) const = default;
+};
+
+std::string describe(const Call &call);
+
+class Instance {
+public:
+    Instance(const Library &library, int16_t channels = 2, uint32_t sampleRate = 44100);
+    ~Instance();
+    Instance(const Instance &) = delete;
+    Instance &operator=(const Instance &) = delete;
+
+    const Library &library() const { return library_; }
+    XfmContext &context() { return context_; }
+    const XfmContext &context() const { return context_; }
+    GlobalBlock &settingsBlock() { return settings_; }
+    const GlobalBlock &settingsBlock() const { return settings_; }
+
+    // The waveform: interleaved frames of the context's channel count. Setting
+    // it selects all of it (and sets waveEnd to its last frame).
+    void setWave(std::vector<float> samples);
+    std::vector<float> &wave() { return wave_; }
+    const std::vector<float> &wave() const { return wave_; }
+    int32_t frames() const;
+    int channels() const;
+    void select(int32_t start, int32_t end);
+
+    // The entry points, called as the host calls them.
+    int32_t init();
+    int32_t run();
+    int32_t destroy();
+    int32_t update(Instance &destination, int32_t unused = 0);
+    int32_t setup(HWND parent = nullptr);
+
+    std::vector<std::byte> settingsBytes() const { return settings_.read(); }
+    void setSettingsBytes(std::span<const std::byte> bytes) { settings_.write(bytes); }
+    template <class Settings> Settings settings() const
+    {
+        Settings value;
+        auto bytes = settings_.read();
+        std::memcpy(&value, bytes.data(), sizeof value);
+        return value;
+    }
+    template <class Settings> void setSettings(const Settings &value)
+    {
+        setSettingsBytes(std::as_bytes(std::span(&value, 1)));
+    }
+    // Applies a preset line through the announced layout (see presets.h).
+    void applyPreset(std::string_view line);
+
+    // What the plug-in did through the callbacks.
+    std::vector<Call> calls;
+    std::vector<Call> callsOf(Call::Kind kind) const;
+    // Raise the cancel flag during the n-th progress call (1 = the first).
+    int cancelAtProgress = 0;
+    int32_t cancelFlag = 0;
+    // Set when a read or write reached outside the waveform or had a
+    // negative count; such frames read as 0 and are not written.
+    bool outOfRange = false;
+
+    // Serve the callbacks for this instance (done by every entry-point call).
+    class Active;
+
+private:
+    const Library &library_;
+    XfmContext context_{};
+    GlobalBlock settings_;
+    std::vector<float> wave_;
+    int progressCalls_ = 0;
+
+    friend struct Callbacks;
+};
+
+}  // namespace xfm

@@ -1,0 +1,129 @@
+// What every plug-in owes the host, whatever it does: its exports, a query
+// record that agrees with itself, presets that fit its settings, and every
+// lock it takes released again.
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "driver/presets.h"
+#include "tests/support.h"
+
+namespace xfm::test {
+namespace {
+
+class Contract : public testing::TestWithParam<std::string> {
+protected:
+    const Library &library() { return plugin(GetParam()); }
+};
+
+TEST_P(Contract, ExportsTheEntryPointsByOrdinalAndName)
+{
+    const std::pair<int, const char *> exports[] = {
+        {2, "QueryXfm"}, {3, "XfmInit"}, {4, "XfmSetup"}, {5, "XfmDo"}, {6, "XfmDestroy"},
+        {7, "_XfmUpdate@12"}, {21, "XfmDefaultPresets"}, {100, "DIALOGMsgProc"},
+    };
+    for (auto [ordinal, name] : exports) {
+        FARPROC byOrdinal = library().exportByOrdinal(ordinal);
+        EXPECT_NE(byOrdinal, nullptr) << name;
+        EXPECT_EQ(byOrdinal, library().exportByName(name)) << name;
+    }
+    EXPECT_EQ(library().exportByOrdinal(1), nullptr);
+    EXPECT_EQ(library().exportByOrdinal(8), nullptr);
+}
+
+TEST_P(Contract, QueryRecordAgreesWithItself)
+{
+    const XfmQueryInfo &info = library().info();
+    EXPECT_EQ(library().queryResult() & 0xFFFF, 0x485);
+    EXPECT_NE(std::strchr(info.menuPath, '\\'), nullptr) << "every plug-in has a category";
+    EXPECT_EQ(info.flags & XFM_FLAG_CONFIRM_AT_ONCE, 0) << "bit 31 is the host's";
+
+    SettingsLayout layout(info.paramTypes, info.presetMask);
+    EXPECT_EQ(layout.size(), std::size_t(info.settingsSize));
+    std::string mask = info.presetMask;
+    EXPECT_TRUE(std::is_sorted(mask.rbegin(), mask.rend())) << "the 'n' parameters come last: " << mask;
+}
+
+int presetsRegistered = 0;
+void XFM_CALL countPreset(const char *, const char *, XfmHostValue) { presetsRegistered++; }
+
+TEST_P(Contract, FactoryPresetsFitTheSettings)
+{
+    char section[128];
+    std::memset(section, 0, sizeof section);
+    presetsRegistered = 0;
+    EXPECT_EQ(library().defaultPresets(0, countPreset, reinterpret_cast<XfmHostValue>(section)), 1);
+    EXPECT_EQ(presetsRegistered, 0) << "mode 0 registers nothing";
+
+    auto presets = library().factoryPresets();
+    Instance instance(library());
+    ASSERT_EQ(instance.init(), 1);
+    for (const auto &preset : presets) {
+        EXPECT_STREQ(preset.section.c_str(), section);
+        EXPECT_NO_THROW(instance.applyPreset(preset.line)) << preset.line;
+    }
+}
+
+TEST_P(Contract, EveryEntryPointReleasesItsLocks)
+{
+    for (int16_t channels : {1, 2}) {
+        Instance instance(library(), channels);
+        Instance other(library(), channels);
+        instance.setWave(std::vector<float>(size_t(channels) * 3000, 1000.0f));
+        instance.select(100, 2600);
+
+        EXPECT_EQ(instance.init(), 1);
+        EXPECT_EQ(other.init(), 1);
+        EXPECT_EQ(instance.run(), 0);
+        EXPECT_EQ(instance.update(other), 1);
+        EXPECT_EQ(instance.destroy(), 1);
+        EXPECT_EQ(instance.destroy(), 1);
+        EXPECT_EQ(instance.settingsBlock().lockCount(), 0u);
+        EXPECT_EQ(other.settingsBlock().lockCount(), 0u);
+        EXPECT_FALSE(instance.outOfRange);
+    }
+}
+
+TEST_P(Contract, NothingIsLeftAllocatedOrLocked)
+{
+    XFM_REQUIRE_STAND_IN();
+#ifndef _WIN32
+    long before = xfmLiveBlocks();
+    {
+        Instance instance(library(), 2);
+        instance.setWave(std::vector<float>(2 * 5000, -300.0f));
+        instance.init();
+        instance.run();
+        EXPECT_EQ(xfmLockedBlocks(), 0);
+        EXPECT_EQ(xfmLiveBlocks(), before + 1) << "only the host's settings block is left";
+    }
+    EXPECT_EQ(xfmLiveBlocks(), before);
+#endif
+}
+
+TEST_P(Contract, InitOnABlockThatCannotBeLockedWritesNothing)
+{
+    XFM_REQUIRE_STAND_IN();
+#ifndef _WIN32
+    Instance instance(library());
+    const std::vector<std::byte> pattern(instance.settingsBlock().size(), std::byte{0x3C});
+    instance.setSettingsBytes(pattern);
+    xfmFailLock(1);
+    int32_t result = instance.init();
+    xfmFailLock(0);
+    bool framlet = GetParam() == "framlet";  // framlet's XfmInit never locks
+    EXPECT_EQ(result, framlet ? 1 : 0);
+    EXPECT_EQ(instance.settingsBytes(), pattern);
+
+    xfmFailLock(1);
+    result = instance.destroy();
+    xfmFailLock(0);
+    EXPECT_EQ(result, framlet ? 1 : 0);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, Contract, testing::ValuesIn(kPlugins),
+                         [](const auto &info) { return info.param; });
+
+}  // namespace
+}  // namespace xfm::test
