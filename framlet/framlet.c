@@ -77,11 +77,3 @@ INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     (void)dialog, (void)message, (void)wParam, (void)lParam;
     return 1;
 }
-
-#ifdef _WIN32
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
-{
-    (void)module, (void)reason, (void)reserved;
-    return TRUE;
-}
-#endif

@@ -14,4 +14,16 @@ const Library &plugin(std::string_view name)
     return *found->second;
 }
 
+std::vector<std::string> builtPlugins()
+{
+    std::vector<std::string> names;
+    std::string_view list = XFM_BUILT_PLUGINS;
+    while (!list.empty()) {
+        auto comma = list.find(',');
+        names.emplace_back(list.substr(0, comma));
+        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+    }
+    return names;
+}
+
 }  // namespace xfm::test

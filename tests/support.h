@@ -9,6 +9,7 @@
 
 #include "driver/instance.h"
 #include "driver/library.h"
+#include "tests/signals.h"
 
 namespace xfm::test {
 
@@ -16,8 +17,8 @@ namespace xfm::test {
 // process, so module-wide state carries over between tests as between runs.
 const Library &plugin(std::string_view name);
 
-// Every plug-in of the system; the contract tests run over all of them.
-inline const std::vector<std::string> kPlugins = {"framlet"};
+// Every plug-in of this build; the contract tests run over all of them.
+std::vector<std::string> builtPlugins();
 
 }  // namespace xfm::test
 

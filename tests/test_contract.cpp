@@ -122,7 +122,7 @@ TEST_P(Contract, InitOnABlockThatCannotBeLockedWritesNothing)
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, Contract, testing::ValuesIn(kPlugins),
+INSTANTIATE_TEST_SUITE_P(Plugins, Contract, testing::ValuesIn(builtPlugins()),
                          [](const auto &info) { return info.param; });
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace xfm::test {
 namespace {
 
@@ -70,8 +72,25 @@ TEST_P(Resources, CarriesItsPictureAndVersionBlock)
         EXPECT_NE(versionString(data, key), "<missing>") << key;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, Resources, testing::Values(
-    Expected{"framlet", "Framlet v1.0", {1, 0, 0, 0}, {1, 0, 0, 9}, 20}),
+const Expected kExpected[] = {
+    {"corvane", "Corvane v1.2", {1, 2, 0, 0}, {1, 2, 0, 0}, 21},
+    {"pulsane", "Pulsane v1.0", {1, 0, 0, 0}, {1, 0, 0, 0}, 20},
+    {"duvetta", "Duvetta v1.0", {1, 0, 0, 0}, {1, 0, 0, 0}, 20},
+    {"glistra", "Glistra v1.1", {1, 1, 0, 0}, {1, 1, 0, 0}, 20},
+    {"framlet", "Framlet v1.0", {1, 0, 0, 0}, {1, 0, 0, 9}, 20},
+};
+
+std::vector<Expected> builtExpectations()
+{
+    std::vector<Expected> built;
+    auto names = builtPlugins();
+    for (const auto &e : kExpected)
+        if (std::find(names.begin(), names.end(), e.name) != names.end())
+            built.push_back(e);
+    return built;
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugins, Resources, testing::ValuesIn(builtExpectations()),
     [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
