@@ -89,9 +89,10 @@ struct Callbacks {
     // whether the request stayed inside.
     static bool clip(const Instance &instance, int32_t first, int32_t count, int64_t &begin, int64_t &end)
     {
-        begin = std::clamp<int64_t>(first, 0, instance.frames());
-        end = std::clamp<int64_t>(int64_t(first) + count, begin, instance.frames());
-        return count >= 0 && first >= 0 && int64_t(first) + count <= instance.frames();
+        const int64_t frames = instance.totalFrames();
+        begin = std::clamp<int64_t>(first, 0, frames);
+        end = std::clamp<int64_t>(int64_t(first) + count, begin, frames);
+        return count >= 0 && first >= 0 && int64_t(first) + count <= frames;
     }
 
     static int32_t XFM_CALL readSamples(XfmHostValue handle, float *buffer, int32_t first, int32_t count,
@@ -103,9 +104,18 @@ struct Callbacks {
         if (!clip(instance, first, count, begin, end))
             instance.outOfRange = true;
         const int n = instance.channels();
-        for (int64_t frame = first, i = 0; i < count; frame++, i++)
-            for (int c = 0; c < n; c++)
-                buffer[i * n + c] = frame >= begin && frame < end ? instance.wave_[frame * n + c] : 0.0f;
+        if (count <= 0)
+            return 1;
+        // Frames outside the waveform read as silence.
+        std::fill(buffer, buffer + (begin - first) * n, 0.0f);
+        std::fill(buffer + (end - first) * n, buffer + int64_t(count) * n, 0.0f);
+        float *inside = buffer + (begin - first) * n;
+        if (end > begin) {
+            if (instance.source_)
+                instance.source_->read(begin, int32_t(end - begin), inside);
+            else
+                std::copy(instance.wave_.begin() + begin * n, instance.wave_.begin() + end * n, inside);
+        }
         return 1;
     }
 
@@ -117,8 +127,14 @@ struct Callbacks {
         int64_t begin, end;
         if (!clip(instance, first, count, begin, end))
             instance.outOfRange = true;
+        if (end <= begin)
+            return 1;
         const int n = instance.channels();
-        std::copy(buffer + (begin - first) * n, buffer + (end - first) * n, instance.wave_.begin() + begin * n);
+        const float *inside = buffer + (begin - first) * n;
+        if (instance.source_)
+            instance.source_->write(begin, int32_t(end - begin), inside);
+        else
+            std::copy(inside, inside + (end - begin) * n, instance.wave_.begin() + begin * n);
         return 1;
     }
 
@@ -128,6 +144,8 @@ struct Callbacks {
             return 1;
         Instance &instance = *active;
         instance.calls.push_back({Call::Kind::Progress, done, total});
+        if (instance.onProgress)
+            instance.onProgress(instance.onProgressUser, done, total);
         if (++instance.progressCalls_ == instance.cancelAtProgress)
             instance.cancelFlag = 1;
         return instance.cancelFlag == 0;
@@ -200,6 +218,11 @@ int Instance::channels() const
 int32_t Instance::frames() const
 {
     return static_cast<int32_t>(wave_.size() / channels());
+}
+
+int64_t Instance::totalFrames() const
+{
+    return source_ ? source_->frames() : int64_t(wave_.size() / channels());
 }
 
 void Instance::setWave(std::vector<float> samples)

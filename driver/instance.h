@@ -50,6 +50,17 @@ struct Call {
 
 std::string describe(const Call &call);
 
+// Where an instance's frames live when they are not in its own memory: the
+// command-line host streams them from and to files.
+class SampleSource {
+public:
+    virtual ~SampleSource() = default;
+    virtual int64_t frames() const = 0;
+    // Frames [first, first + count), always inside the waveform.
+    virtual void read(int64_t first, int32_t count, float *buffer) = 0;
+    virtual void write(int64_t first, int32_t count, const float *buffer) = 0;
+};
+
 class Instance {
 public:
     Instance(const Library &library, int16_t channels = 2, uint32_t sampleRate = 44100);
@@ -66,10 +77,15 @@ public:
     // The waveform: interleaved frames of the context's channel count. Setting
     // it selects all of it (and sets waveEnd to its last frame).
     void setWave(std::vector<float> samples);
+    // Serve the frames from elsewhere instead (null: the in-memory wave again).
+    // The source must outlive its use; selection and waveEnd are left alone.
+    void setSource(SampleSource *source) { source_ = source; }
     std::vector<float> &wave() { return wave_; }
     const std::vector<float> &wave() const { return wave_; }
     int32_t frames() const;
     int channels() const;
+    // Frames of the waveform the callbacks serve (the source's, when set).
+    int64_t totalFrames() const;
     void select(int32_t start, int32_t end);
 
     // The entry points, called as the host calls them.
@@ -100,6 +116,9 @@ public:
     std::vector<Call> callsOf(Call::Kind kind) const;
     // Raise the cancel flag during the n-th progress call (1 = the first).
     int cancelAtProgress = 0;
+    // Told of every progress call (done, total) when set.
+    void (*onProgress)(void *user, int32_t done, int32_t total) = nullptr;
+    void *onProgressUser = nullptr;
     int32_t cancelFlag = 0;
     // Set when a read or write reached outside the waveform or had a
     // negative count; such frames read as 0 and are not written.
@@ -113,6 +132,7 @@ private:
     XfmContext context_{};
     GlobalBlock settings_;
     std::vector<float> wave_;
+    SampleSource *source_ = nullptr;
     int progressCalls_ = 0;
 
     friend struct Callbacks;
