@@ -1,0 +1,65 @@
+/* The settings block of pulsane: sixteen int32 fields, in the order of the
+ * type string the plug-in announces. The dialog edits it in place while
+ * preview runs read it. */
+#ifndef PULSANE_SETTINGS_H
+#define PULSANE_SETTINGS_H
+
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    WAVEFORM_SINE = 1,
+    WAVEFORM_TRIANGLE = 2,
+    WAVEFORM_SQUARE = 3,
+    WAVEFORM_SAW_UP = 4,
+    WAVEFORM_SAW_DOWN = 5,
+    WAVEFORM_BEAT = 6,
+};
+
+typedef struct ModulationSettings {
+    int32_t absoluteAmplitude; /* gain runs from 0 to the depth instead of swinging around 1 */
+    int32_t lockLeftRight;     /* dialog only: right follows left */
+    int32_t amplitudeLeft;     /* depth, 50000 = 100 % */
+    int32_t amplitudeRight;
+    int32_t frequencyLeft;     /* rate in 1/30000 Hz */
+    int32_t frequencyRight;
+    int32_t phaseLeft;         /* starting phase in 1/100 degree */
+    int32_t phaseRight;
+    int32_t waveformLeft;      /* WAVEFORM_* */
+    int32_t waveformRight;
+    int32_t negativeLeft;      /* the level only dips below the input */
+    int32_t negativeRight;
+    int32_t smoothLeft;        /* 0 to 50: lowers the smoothing cutoff */
+    int32_t smoothRight;
+    int32_t previewActive;     /* not in presets */
+    int32_t bypass;            /* not in presets */
+} ModulationSettings;
+
+static_assert(offsetof(ModulationSettings, absoluteAmplitude) == 0, "absoluteAmplitude");
+static_assert(offsetof(ModulationSettings, lockLeftRight) == 4, "lockLeftRight");
+static_assert(offsetof(ModulationSettings, amplitudeLeft) == 8, "amplitudeLeft");
+static_assert(offsetof(ModulationSettings, amplitudeRight) == 12, "amplitudeRight");
+static_assert(offsetof(ModulationSettings, frequencyLeft) == 16, "frequencyLeft");
+static_assert(offsetof(ModulationSettings, frequencyRight) == 20, "frequencyRight");
+static_assert(offsetof(ModulationSettings, phaseLeft) == 24, "phaseLeft");
+static_assert(offsetof(ModulationSettings, phaseRight) == 28, "phaseRight");
+static_assert(offsetof(ModulationSettings, waveformLeft) == 32, "waveformLeft");
+static_assert(offsetof(ModulationSettings, waveformRight) == 36, "waveformRight");
+static_assert(offsetof(ModulationSettings, negativeLeft) == 40, "negativeLeft");
+static_assert(offsetof(ModulationSettings, negativeRight) == 44, "negativeRight");
+static_assert(offsetof(ModulationSettings, smoothLeft) == 48, "smoothLeft");
+static_assert(offsetof(ModulationSettings, smoothRight) == 52, "smoothRight");
+static_assert(offsetof(ModulationSettings, previewActive) == 56, "previewActive");
+static_assert(offsetof(ModulationSettings, bypass) == 60, "bypass");
+static_assert(sizeof(ModulationSettings) == 64, "ModulationSettings size");
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
