@@ -1,0 +1,321 @@
+#include "tools/apply.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "driver/presets.h"
+#include "tools/audio_file.h"
+#include "tools/fields.h"
+#include "tools/suggest.h"
+
+namespace xfm::tool {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void installInterruptHandler()
+{
+    struct sigaction action{};
+    action.sa_handler = [](int) { interrupted = 1; };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+std::unique_ptr<Library> loadPlugin(std::string_view name)
+{
+    std::filesystem::path path;
+    try {
+        path = findPlugin(name);
+    } catch (const std::exception &) {
+        throw ToolError("unknown plug-in '" + std::string(name) + "'" + didYouMean(name, knownPlugins()));
+    }
+    try {
+        return std::make_unique<Library>(path);
+    } catch (const std::exception &error) {
+        throw ToolError(error.what());
+    }
+}
+
+void configure(Instance &instance, std::string_view plugin, const RunOptions &options)
+{
+    const XfmQueryInfo &info = instance.library().info();
+    SettingsLayout layout(info.paramTypes, info.presetMask);
+    auto settings = instance.settingsBytes();
+
+    if (options.preset) {
+        std::vector<std::string> names;
+        const std::string *line = nullptr;
+        auto presets = instance.library().factoryPresets();
+        for (const auto &preset : presets) {
+            names.push_back(splitPresetLine(preset.line).name);
+            if (names.back() == *options.preset)
+                line = &preset.line;
+        }
+        if (!line)
+            throw ToolError("unknown preset '" + *options.preset + "' of " + std::string(plugin) +
+                            didYouMean(*options.preset, names));
+        applyPreset(layout, settings, *line);
+    }
+
+    auto names = fieldNames(plugin);
+    std::vector<std::string> known;
+    for (const auto &field : names)
+        known.emplace_back(field.name);
+    for (const auto &assignment : options.sets) {
+        auto equals = assignment.find('=');
+        if (equals == std::string::npos)
+            throw ToolError("--set takes FIELD=VALUE, not '" + assignment + "'");
+        std::string name = assignment.substr(0, equals);
+        auto found = std::find(known.begin(), known.end(), name);
+        if (found == known.end() || std::size_t(found - known.begin()) >= layout.fields().size())
+            throw ToolError("unknown field '" + name + "' of " + std::string(plugin) + didYouMean(name, known));
+        const SettingsField &field = layout.fields()[found - known.begin()];
+        try {
+            writeField(settings, field, parseFieldValue(field.type, assignment.substr(equals + 1)));
+        } catch (const PresetError &error) {
+            throw ToolError("--set " + name + ": " + error.what());
+        }
+    }
+    instance.setSettingsBytes(settings);
+}
+
+int64_t parseTime(std::string_view text, int sampleRate, const char *what)
+{
+    std::string_view number = text;
+    double unit = 0;  // seconds per unit; 0 for frames
+    if (number.ends_with("ms")) {
+        number.remove_suffix(2);
+        unit = 0.001;
+    } else if (number.ends_with("s")) {
+        number.remove_suffix(1);
+        unit = 1.0;
+    }
+    double value = 0;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    bool whole = unit != 0 || number.find_first_not_of("0123456789") == std::string_view::npos;
+    if (number.empty() || error != std::errc() || end != number.data() + number.size() || !whole ||
+        !std::isfinite(value) || value < 0)
+        throw ToolError(std::string(what) + " '" + std::string(text) +
+                        "' is not a time (frames, or seconds with 's', or milliseconds with 'ms')");
+    double frames = unit == 0 ? value : std::round(value * unit * sampleRate);
+    if (frames > double(INT32_MAX))
+        throw ToolError(std::string(what) + " '" + std::string(text) + "' is beyond any selection");
+    return int64_t(frames);
+}
+
+namespace {
+
+// The host's waveform, streamed: the plug-in's reads come from the input
+// file, its writes go to the output in order, and the frames it does not
+// touch are copied through from the input around them.
+class FileStream : public SampleSource {
+public:
+    FileStream(AudioReader &in, AudioWriter &out, Instance &instance) : in_(in), out_(out), instance_(instance) {}
+
+    int64_t frames() const override { return in_.frames(); }
+
+    void read(int64_t first, int32_t count, float *buffer) override
+    {
+        guard([&] { in_.read(first, count, buffer); });
+    }
+
+    void write(int64_t first, int32_t count, const float *buffer) override
+    {
+        guard([&] {
+            if (first < next_)
+                throw ToolError("internal: the plug-in wrote frames out of order");
+            copyThrough(first);
+            out_.write(count, buffer);
+            next_ = first + count;
+        });
+    }
+
+    // Copies input frames [next, limit) to the output unchanged.
+    void copyThrough(int64_t limit)
+    {
+        std::vector<float> chunk;
+        while (next_ < limit) {
+            int64_t n = std::min<int64_t>(limit - next_, 65536);
+            chunk.resize(std::size_t(n) * in_.channels());
+            in_.read(next_, n, chunk.data());
+            out_.write(n, chunk.data());
+            next_ += n;
+        }
+    }
+
+    const std::optional<std::string> &error() const { return error_; }
+
+private:
+    // Nothing may be thrown back through the plug-in: a fault is kept, and
+    // the run is asked to stop after its current block.
+    template <class Work> void guard(Work work)
+    {
+        try {
+            if (!error_)
+                work();
+        } catch (const std::exception &e) {
+            error_ = e.what();
+            instance_.cancelFlag = 1;
+        }
+    }
+
+    AudioReader &in_;
+    AudioWriter &out_;
+    Instance &instance_;
+    int64_t next_ = 0;
+    std::optional<std::string> error_;
+};
+
+// The output file under a temporary name beside its destination, renamed
+// into place only when complete and removed otherwise.
+class PendingFile {
+public:
+    explicit PendingFile(const std::filesystem::path &destination)
+        : destination_(destination),
+          path_(destination.parent_path() /
+                ("." + destination.filename().string() + ".partial-" + std::to_string(getpid())))
+    {
+    }
+    ~PendingFile()
+    {
+        if (!committed_) {
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
+    }
+    const std::filesystem::path &path() const { return path_; }
+    void commit()
+    {
+        std::filesystem::rename(path_, destination_);
+        committed_ = true;
+    }
+
+private:
+    std::filesystem::path destination_, path_;
+    bool committed_ = false;
+};
+
+class ProgressBar {
+public:
+    ProgressBar(std::string label, bool quiet) : label_(std::move(label)), shown_(!quiet && isatty(2))
+    {
+        if (const char *at = std::getenv("XFM_TEST_INTERRUPT_AT_PROGRESS"))
+            interruptAt_ = std::atoi(at);
+    }
+    ~ProgressBar()
+    {
+        if (drawn_)
+            std::cerr << "\n";
+    }
+    static void update(void *user, int32_t done, int32_t total)
+    {
+        auto *bar = static_cast<ProgressBar *>(user);
+        // Tests stand in for a person pressing Ctrl-C at a chosen moment.
+        if (++bar->calls_ == bar->interruptAt_)
+            std::raise(SIGINT);
+        if (interrupted)
+            bar->cancel_ = true;
+        if (!bar->shown_ || total <= 0)
+            return;
+        int width = 30, filled = int(int64_t(width) * done / total);
+        std::cerr << "\r" << bar->label_ << " [" << std::string(filled, '#') << std::string(width - filled, '.')
+                  << "] " << int64_t(100) * done / total << "%" << std::flush;
+        bar->drawn_ = true;
+    }
+    bool cancelRequested() const { return cancel_; }
+
+private:
+    std::string label_;
+    bool shown_;
+    bool drawn_ = false;
+    bool cancel_ = false;
+    int calls_ = 0;
+    int interruptAt_ = 0;
+};
+
+void checkDistinct(const std::filesystem::path &in, const std::filesystem::path &out)
+{
+    std::error_code error;
+    bool same = std::filesystem::exists(out, error)
+                    ? std::filesystem::equivalent(in, out, error)
+                    : std::filesystem::weakly_canonical(in, error) == std::filesystem::weakly_canonical(out, error);
+    if (same)
+        throw ToolError("the output must not be the input file (" + out.string() + ")");
+}
+
+}  // namespace
+
+int applyFile(const Library &library, std::string_view plugin, const std::filesystem::path &in,
+              const std::filesystem::path &out, const RunOptions &options)
+{
+    checkDistinct(in, out);
+    AudioReader reader(in);
+    const int rate = reader.info().samplerate;
+    const int64_t frames = reader.frames();
+    int64_t start = options.start ? parseTime(*options.start, rate, "--start") : 0;
+    int64_t end = options.end ? parseTime(*options.end, rate, "--end") : frames;
+    if (start >= end || end > frames)
+        throw ToolError("the selection " + std::to_string(start) + " to " + std::to_string(end) +
+                        " lies outside " + in.string() + " (" + std::to_string(frames) + " frames)");
+    SF_INFO format = outputFormat(reader.info(), out, options.subtype);
+
+    Instance instance(library, int16_t(reader.channels()), uint32_t(rate));
+    instance.context().blockAlign = uint16_t(bytesPerFrame(reader.info()));
+    if (instance.init() != 1)
+        throw ToolError(std::string(plugin) + ": cannot initialise its settings");
+    configure(instance, plugin, options);
+    instance.select(int32_t(start), int32_t(end - 1));
+    instance.context().waveEnd = int32_t(frames - 1);
+
+    PendingFile pending(out);
+    AudioWriter writer(pending.path(), format);
+    FileStream stream(reader, writer, instance);
+    instance.setSource(&stream);
+    ProgressBar bar(std::string(plugin) + " " + in.filename().string(), options.quiet);
+    instance.onProgress = [](void *user, int32_t done, int32_t total) {
+        auto *self = static_cast<std::pair<ProgressBar *, Instance *> *>(user);
+        ProgressBar::update(self->first, done, total);
+        if (self->first->cancelRequested())
+            self->second->cancelFlag = 1;
+    };
+    std::pair<ProgressBar *, Instance *> observer{&bar, &instance};
+    instance.onProgressUser = &observer;
+
+    int32_t result = instance.run();
+    instance.destroy();
+    if (stream.error())
+        throw ToolError(*stream.error());
+    if (result != 0)
+        throw ToolError(std::string(plugin) + " could not obtain its working memory");
+    if (interrupted || instance.cancelFlag)
+        return kCancelled;
+
+    if (plugin == "framlet") {
+        // The output is the selection as framlet trimmed it, and nothing else.
+        int64_t first = instance.context().selectionStart;
+        int64_t last = instance.context().selectionEnd;
+        std::vector<float> chunk;
+        for (int64_t at = first; at <= last;) {
+            int64_t n = std::min<int64_t>(last + 1 - at, 65536);
+            chunk.resize(std::size_t(n) * reader.channels());
+            reader.read(at, n, chunk.data());
+            writer.write(n, chunk.data());
+            at += n;
+        }
+    } else {
+        stream.copyThrough(frames);
+        if (stream.error())
+            throw ToolError(*stream.error());
+    }
+    writer.close();
+    pending.commit();
+    return 0;
+}
+
+}  // namespace xfm::tool

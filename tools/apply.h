@@ -1,0 +1,53 @@
+// Running a plug-in over an audio file as the host runs it over a selection.
+#pragma once
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/instance.h"
+#include "driver/library.h"
+
+namespace xfm::tool {
+
+struct RunOptions {
+    std::optional<std::string> preset;  // factory preset name
+    std::vector<std::string> sets;      // "FIELD=VALUE", applied after the preset
+    std::optional<std::string> start;   // first frame: "123" frames, "1.5s", "250ms"
+    std::optional<std::string> end;     // end of the selection (exclusive), same forms
+    std::optional<std::string> subtype; // output sample format
+    bool quiet = false;
+};
+
+// Loads the plug-in NAME; an unknown name gets a suggestion.
+std::unique_ptr<Library> loadPlugin(std::string_view name);
+
+// Gives a freshly initialised instance the preset and field values asked
+// for. Everything is checked before anything is written.
+void configure(Instance &instance, std::string_view plugin, const RunOptions &options);
+
+// A time on the command line as a frame number.
+int64_t parseTime(std::string_view text, int sampleRate, const char *what);
+
+// Set by Ctrl-C; a running plug-in is asked to stop after its current block.
+extern volatile std::sig_atomic_t interrupted;
+void installInterruptHandler();
+
+// Exit status of a run that was cancelled: nothing was written.
+constexpr int kCancelled = 130;
+
+// Runs PLUGIN over the selection of IN and writes the result to OUT (whole
+// file; for framlet the trimmed selection alone). OUT appears only when the
+// run succeeded. Returns 0, or kCancelled; throws ToolError on bad input.
+int applyFile(const Library &library, std::string_view plugin, const std::filesystem::path &in,
+              const std::filesystem::path &out, const RunOptions &options);
+
+// Runs applyFile on many files in worker processes, jobs at a time.
+int batch(std::string_view plugin, const std::vector<std::filesystem::path> &files,
+          const std::filesystem::path &outDir, int jobs, const RunOptions &options);
+
+}  // namespace xfm::tool
