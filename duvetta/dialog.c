@@ -1,0 +1,15 @@
+/* duvetta's settings dialog. Until it exists, XfmSetup reports what the host
+ * gets from a dialog that cannot be created. */
+#include "host/xfm.h"
+
+int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
+{
+    (void)parent, (void)module, (void)context;
+    return -1;
+}
+
+INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    (void)dialog, (void)message, (void)wParam, (void)lParam;
+    return 0;
+}

@@ -1,0 +1,157 @@
+#include "duvetta/mixer.h"
+
+#include <emmintrin.h>
+#include <math.h>
+
+#if defined(__GNUC__)
+#  define ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#  define ALWAYS_INLINE inline
+#endif
+
+void deriveMixFactors(const MixerSettings *settings, MixFactors *factors)
+{
+    /* Offsets are taken in double: any int32 setting stays exact and cannot
+     * overflow. */
+    const double kMid = ((double)settings->gainMid - 120.0) * 0.008333333333333333;
+    const double kSide = ((double)settings->gainSide - 120.0) * 0.008333333333333333;
+    const double peakMid = pow(10.0, kMid * 0.6000000000000001);
+    const double peakSide = pow(10.0, kSide * 0.6000000000000001);
+
+    factors->left = settings->levelLeft * 0.00005;
+    factors->right = settings->levelRight * 0.00005;
+    factors->mid = ((double)settings->levelMid - 10000.0) * 0.00005;
+    factors->side = ((double)settings->levelSide - 10000.0) * 0.00005;
+    factors->boostMid = peakMid - 1.0;
+    factors->boostSide = peakSide - 1.0;
+    /* A cut widens its band. */
+    factors->qMid = settings->qMid * 0.01 + 1.0;
+    if (kMid < 0.0)
+        factors->qMid = factors->qMid * peakMid;
+    factors->qSide = settings->qSide * 0.01 + 1.0;
+    if (kSide < 0.0)
+        factors->qSide = factors->qSide * peakSide;
+    factors->freqMid = settings->freqMid;
+    factors->freqSide = settings->freqSide;
+
+    if (settings->muteLeft)
+        factors->left = 0.0;
+    if (settings->muteRight)
+        factors->right = 0.0;
+    if (settings->muteMid)
+        factors->mid = 0.0;
+    if (settings->muteSide)
+        factors->side = 0.0;
+}
+
+void designEqBandPass(EqBandPass *section, double frequency, double q, double sampleRate)
+{
+    if (frequency == section->frequency && q == section->q && sampleRate == section->sampleRate)
+        return;
+    section->frequency = frequency;
+    section->q = q;
+    section->sampleRate = sampleRate;
+    section->usable = 0;
+    /* At or above half the sample rate, and for a rate, frequency or Q that
+     * is zero, negative or NaN, the design is no band-pass: it would divide
+     * by zero, give NaN or ring up without bound. */
+    if (!(sampleRate > 0.0 && frequency > 0.0 && frequency < sampleRate * 0.5 && q > 0.0))
+        return;
+    const double omega = frequency * 6.283185307179586 / sampleRate;
+    const double alpha = sin(omega) / (2.0 * q);
+    const double n = 1.0 / (1.0 + alpha);
+    section->b0 = alpha * n;
+    section->a1 = -2.0 * cos(omega) * n;
+    section->a2 = (1.0 - alpha) * n;
+    /* Rounding right at the band edges (or a Q too large for the rate) can
+     * still put a pole on or outside the unit circle; the section must stay
+     * strictly inside the stability triangle, which also rejects NaN. */
+    section->usable = fabs(section->a2) < 1.0 && fabs(section->a1) < 1.0 + section->a2;
+}
+
+static ALWAYS_INLINE __m128d selectLanes(__m128d mask, __m128d whenSet, __m128d otherwise)
+{
+    return _mm_or_pd(_mm_and_pd(mask, whenSet), _mm_andnot_pd(mask, otherwise));
+}
+
+/* Low lane mid, high lane side: the two branches are independent, so each
+ * step runs both in one register with exactly the scalar operations per
+ * lane. With only one usable branch (partial), the other lane's result and
+ * history are masked back to what they were. */
+static ALWAYS_INLINE void mixLanes(float *frames, int32_t count, const MixFactors *f, EqBandPass *mid,
+                                   EqBandPass *side, const volatile int32_t *enableEq, const int partial)
+{
+    const __m128d usable = _mm_castsi128_pd(_mm_set_epi32(-side->usable, -side->usable,
+                                                          -mid->usable, -mid->usable));
+    const __m128d b0 = _mm_set_pd(side->b0, mid->b0);
+    const __m128d a1 = _mm_set_pd(side->a1, mid->a1);
+    const __m128d a2 = _mm_set_pd(side->a2, mid->a2);
+    const __m128d boost = _mm_set_pd(f->boostSide, f->boostMid);
+    const __m128d direct = _mm_set_pd(f->right, f->left);
+    const __m128d weights = _mm_set_pd(f->side, f->mid);
+    const __m128d highest = _mm_set1_pd(32767.0);
+    const __m128d lowest = _mm_set1_pd(-32767.0);
+    __m128d x1 = _mm_set_pd(side->x1, mid->x1);
+    __m128d x2 = _mm_set_pd(side->x2, mid->x2);
+    __m128d y1 = _mm_set_pd(side->y1, mid->y1);
+    __m128d y2 = _mm_set_pd(side->y2, mid->y2);
+
+    for (int32_t i = 0; i < count; i++) {
+        float *frame = frames + 2 * (intptr_t)i;
+        const __m128d in = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i *)frame)));
+        const __m128d left = _mm_unpacklo_pd(in, in);
+        const __m128d right = _mm_unpackhi_pd(in, in);
+        __m128d ms = _mm_shuffle_pd(_mm_add_pd(left, right), _mm_sub_pd(left, right), 0);
+
+        if (*enableEq) {
+            const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_sub_pd(_mm_mul_pd(b0, ms), _mm_mul_pd(b0, x2)),
+                                                    _mm_mul_pd(a1, y1)),
+                                         _mm_mul_pd(a2, y2));
+            const __m128d shaped = _mm_add_pd(ms, _mm_mul_pd(boost, y));
+            if (partial) {
+                x2 = selectLanes(usable, x1, x2);
+                x1 = selectLanes(usable, ms, x1);
+                y2 = selectLanes(usable, y1, y2);
+                y1 = selectLanes(usable, y, y1);
+                ms = selectLanes(usable, shaped, ms);
+            } else {
+                x2 = x1;
+                x1 = ms;
+                y2 = y1;
+                y1 = y;
+                ms = shaped;
+            }
+        }
+
+        const __m128d terms = _mm_mul_pd(ms, weights);
+        const __m128d tM = _mm_unpacklo_pd(terms, terms);
+        const __m128d tS = _mm_unpackhi_pd(terms, terms);
+        __m128d out = _mm_add_pd(_mm_add_pd(_mm_mul_pd(in, direct), tM), tS);
+        /* min and max return their second operand when either is NaN, so
+         * a NaN passes as it does through the comparisons of a plain clip. */
+        out = _mm_max_pd(lowest, _mm_min_pd(highest, out));
+        _mm_storel_epi64((__m128i *)frame, _mm_castps_si128(_mm_cvtpd_ps(out)));
+    }
+
+    mid->x1 = _mm_cvtsd_f64(x1);
+    mid->x2 = _mm_cvtsd_f64(x2);
+    mid->y1 = _mm_cvtsd_f64(y1);
+    mid->y2 = _mm_cvtsd_f64(y2);
+    side->x1 = _mm_cvtsd_f64(_mm_unpackhi_pd(x1, x1));
+    side->x2 = _mm_cvtsd_f64(_mm_unpackhi_pd(x2, x2));
+    side->y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y1, y1));
+    side->y2 = _mm_cvtsd_f64(_mm_unpackhi_pd(y2, y2));
+}
+
+void mixFrames(float *frames, int32_t count, const MixFactors *factors, EqBandPass *midSection,
+               EqBandPass *sideSection, double sampleRate, const volatile int32_t *enableEq)
+{
+    /* The design inputs are constant over a block, so the exact-compare
+     * check that guards each step is made once here. */
+    designEqBandPass(midSection, factors->freqMid, factors->qMid, sampleRate);
+    designEqBandPass(sideSection, factors->freqSide, factors->qSide, sampleRate);
+    if (midSection->usable && sideSection->usable)
+        mixLanes(frames, count, factors, midSection, sideSection, enableEq, 0);
+    else
+        mixLanes(frames, count, factors, midSection, sideSection, enableEq, 1);
+}

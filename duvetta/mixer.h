@@ -1,0 +1,55 @@
+/* Mid/side mixing of interleaved stereo frames, with a peaking equalizer on
+ * the mid (L + R) and on the side (L - R) signal. Plain records and plain
+ * functions: nothing here knows the host. */
+#ifndef DUVETTA_MIXER_H
+#define DUVETTA_MIXER_H
+
+#include <stdint.h>
+
+#include "duvetta/settings.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* One band-pass section of an equalizer branch, H(z) = b0 (1 - z^-2) /
+ * (1 + a1 z^-1 + a2 z^-2), with unity gain and zero phase at its centre. The
+ * coefficients belong to the design inputs kept beside them. */
+typedef struct EqBandPass {
+    double frequency;   /* design inputs of b0, a1, a2 */
+    double q;
+    double sampleRate;
+    double b0, a1, a2;
+    double x1, x2;      /* previous two inputs */
+    double y1, y2;      /* previous two outputs */
+    int32_t usable;     /* the design is a stable band-pass; if not, the
+                           branch passes its input and the section rests */
+} EqBandPass;
+
+/* What one block is mixed with, derived from the settings at its start. */
+typedef struct MixFactors {
+    double left, right;         /* direct terms; 0 when muted */
+    double mid, side;           /* weights of L + R and L - R; 0 when muted */
+    double boostMid, boostSide; /* peak gain - 1 of each equalizer branch */
+    double qMid, qSide;         /* band-pass Q, widened by the gain for a cut */
+    double freqMid, freqSide;
+} MixFactors;
+
+void deriveMixFactors(const MixerSettings *settings, MixFactors *factors);
+
+/* Brings the section's coefficients to this design; recomputes only when an
+ * input differs (compared exactly) from the one they were made for. A design
+ * is usable when 0 < frequency < sampleRate / 2, q > 0 and the resulting
+ * section is strictly stable. */
+void designEqBandPass(EqBandPass *section, double frequency, double q, double sampleRate);
+
+/* Mixes count frames in place. *enableEq is read for every frame: while it is
+ * 0 the equalizers are left out and their sections keep their history. */
+void mixFrames(float *frames, int32_t count, const MixFactors *factors, EqBandPass *midSection,
+               EqBandPass *sideSection, double sampleRate, const volatile int32_t *enableEq);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

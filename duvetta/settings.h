@@ -1,0 +1,52 @@
+/* duvetta's settings block: the record the host stores, exchanges and fills
+ * from preset lines through the type string "llllllddllllllllll". Its layout
+ * is the same on every target (only int32 and double, no gaps). */
+#ifndef DUVETTA_SETTINGS_H
+#define DUVETTA_SETTINGS_H
+
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+
+typedef struct MixerSettings {
+    int32_t levelLeft;      /* left input in the left output: 20000 = factor 1.0 */
+    int32_t levelRight;     /* right input in the right output: same scale */
+    int32_t levelMid;       /* mid (L + R): 10000 = 0 %, 20000 = +100 %, 0 = -100 % */
+    int32_t levelSide;      /* side (L - R): same scale as levelMid */
+    int32_t gainMid;        /* mid equalizer peak: (value - 120) / 10 dB */
+    int32_t gainSide;       /* side equalizer peak: same scale */
+    double freqMid;         /* mid equalizer centre, Hz */
+    double freqSide;        /* side equalizer centre, Hz */
+    int32_t qMid;           /* mid equalizer Q = value * 0.01 + 1 */
+    int32_t qSide;          /* side equalizer Q: same scale */
+    int32_t enableEq;       /* both equalizers on; read for every frame */
+    int32_t lockLeftRight;  /* the dialog keeps left and right equal */
+    int32_t muteLeft;
+    int32_t muteRight;
+    int32_t muteMid;
+    int32_t muteSide;
+    int32_t previewActive;  /* set by the dialog while the host previews */
+    int32_t bypass;         /* blocks go back to the host unchanged */
+} MixerSettings;
+
+static_assert(offsetof(MixerSettings, levelLeft) == 0, "levelLeft");
+static_assert(offsetof(MixerSettings, levelRight) == 4, "levelRight");
+static_assert(offsetof(MixerSettings, levelMid) == 8, "levelMid");
+static_assert(offsetof(MixerSettings, levelSide) == 12, "levelSide");
+static_assert(offsetof(MixerSettings, gainMid) == 16, "gainMid");
+static_assert(offsetof(MixerSettings, gainSide) == 20, "gainSide");
+static_assert(offsetof(MixerSettings, freqMid) == 24, "freqMid");
+static_assert(offsetof(MixerSettings, freqSide) == 32, "freqSide");
+static_assert(offsetof(MixerSettings, qMid) == 40, "qMid");
+static_assert(offsetof(MixerSettings, qSide) == 44, "qSide");
+static_assert(offsetof(MixerSettings, enableEq) == 48, "enableEq");
+static_assert(offsetof(MixerSettings, lockLeftRight) == 52, "lockLeftRight");
+static_assert(offsetof(MixerSettings, muteLeft) == 56, "muteLeft");
+static_assert(offsetof(MixerSettings, muteRight) == 60, "muteRight");
+static_assert(offsetof(MixerSettings, muteMid) == 64, "muteMid");
+static_assert(offsetof(MixerSettings, muteSide) == 68, "muteSide");
+static_assert(offsetof(MixerSettings, previewActive) == 72, "previewActive");
+static_assert(offsetof(MixerSettings, bypass) == 76, "bypass");
+static_assert(sizeof(MixerSettings) == 80, "MixerSettings size");
+
+#endif
