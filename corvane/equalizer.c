@@ -1,0 +1,117 @@
+#include "corvane/equalizer.h"
+
+#include <math.h>
+
+static const double PI = 3.141592653589793;
+
+const int16_t bandFrequency[EQ_BANDS] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+
+/* All zero when the library is loaded; nothing clears them afterwards. */
+BandFilter bandFilters[BAND_FILTERS];
+
+static int32_t runSampleRate;
+/* A band at or above half the sample rate would give an unstable section or
+ * one tuned to an alias, so it is left out: its sections are not stepped and
+ * add nothing. The frequencies ascend, so the bands in use are 0 to this. */
+static int bandsInUse;
+static double bandWeight[EQ_BANDS];
+
+static void computeCoefficients(BandFilter *f, int16_t frequency, int32_t sampleRate)
+{
+    const double omega = 2.0 * PI * frequency / sampleRate;
+    const double alpha = 0.5 * sin(omega);
+    f->normaliser = 1 / (1 + alpha);
+    f->c1 = -2 * cos(omega) * f->normaliser;
+    f->c2 = (1 - alpha) * f->normaliser;
+    f->g = alpha * f->normaliser;
+}
+
+static void refreshCoefficients(BandFilter *f, int16_t frequency, int32_t sampleRate)
+{
+    if (f->cachedFrequency != frequency || f->cachedSampleRate != sampleRate) {
+        f->cachedFrequency = frequency;
+        f->cachedSampleRate = sampleRate;
+        computeCoefficients(f, frequency, sampleRate);
+    }
+}
+
+double stepBandFilter(int k, double x, int16_t frequency, int32_t sampleRate)
+{
+    BandFilter *f = &bandFilters[k];
+    refreshCoefficients(f, frequency, sampleRate);
+    const double y = f->g * x - f->g * f->x2 - f->c1 * f->y1 - f->c2 * f->y2;
+    f->y2 = f->y1;
+    f->x2 = f->x1;
+    f->x1 = x;
+    f->y1 = y;
+    return y;
+}
+
+void primeBandFilters(int32_t sampleRate)
+{
+    runSampleRate = sampleRate;
+    bandsInUse = 0;
+    while (bandsInUse < EQ_BANDS && 2 * (int32_t)bandFrequency[bandsInUse] < sampleRate)
+        bandsInUse++;
+    for (int k = 0; k < BAND_FILTERS; k++) {
+        const int band = k % EQ_BANDS;
+        if (band < bandsInUse)
+            stepBandFilter(k, 0.0, bandFrequency[band], sampleRate);
+    }
+}
+
+void setBandWeights(const int32_t cut[EQ_BANDS])
+{
+    for (int k = 0; k < EQ_BANDS; k++)
+        bandWeight[k] = pow(10, cut[k] * (1.0 / 15000) * -0.75) - 1;
+}
+
+double equalizeEcho(int firstFilter, double a)
+{
+    double w = a;
+    for (int k = 0; k < bandsInUse; k++)
+        w = w + bandWeight[k] * stepBandFilter(firstFilter + k, a, bandFrequency[k], runSampleRate);
+    return w;
+}
+
+static __m128d pair(double left, double right)
+{
+    return _mm_set_pd(right, left);
+}
+
+static double lane(__m128d v, int right)
+{
+    return right ? _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)) : _mm_cvtsd_f64(v);
+}
+
+void loadStereoBands(StereoBands *bands)
+{
+    bands->count = bandsInUse;
+    for (int k = 0; k < bandsInUse; k++) {
+        BandFilter *left = &bandFilters[k];
+        BandFilter *right = &bandFilters[RIGHT_FILTERS + k];
+        refreshCoefficients(left, bandFrequency[k], runSampleRate);
+        refreshCoefficients(right, bandFrequency[k], runSampleRate);
+        bands->g[k] = pair(left->g, right->g);
+        bands->c1[k] = pair(left->c1, right->c1);
+        bands->c2[k] = pair(left->c2, right->c2);
+        bands->weight[k] = _mm_set1_pd(bandWeight[k]);
+        bands->x1[k] = pair(left->x1, right->x1);
+        bands->x2[k] = pair(left->x2, right->x2);
+        bands->y1[k] = pair(left->y1, right->y1);
+        bands->y2[k] = pair(left->y2, right->y2);
+    }
+}
+
+void storeStereoBands(const StereoBands *bands)
+{
+    for (int k = 0; k < bands->count; k++) {
+        for (int right = 0; right < 2; right++) {
+            BandFilter *f = &bandFilters[right * RIGHT_FILTERS + k];
+            f->x1 = lane(bands->x1[k], right);
+            f->x2 = lane(bands->x2[k], right);
+            f->y1 = lane(bands->y1[k], right);
+            f->y2 = lane(bands->y2[k], right);
+        }
+    }
+}

@@ -1,0 +1,64 @@
+/* The settings block of corvane: 26 parameters in the order of the type
+ * string the plug-in announces, two of them 64-bit reals. The dialog edits
+ * it in place while preview runs read it. */
+#ifndef CORVANE_SETTINGS_H
+#define CORVANE_SETTINGS_H
+
+#include <assert.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum {
+    EQ_BANDS = 10,
+    /* 15000 stands for 100 % in decays and initial volumes. */
+    FULL_SCALE = 15000,
+};
+
+typedef struct EchoSettings {
+    int32_t decayLeft;               /* share fed back per repeat, 15000 = 100 % */
+    int32_t decayRight;
+    double delayLeft;                /* milliseconds */
+    double delayRight;
+    int32_t initialVolumeLeft;       /* share of the input fed in, 15000 = 100 % */
+    int32_t initialVolumeRight;
+    int32_t eqCut[EQ_BANDS];         /* band attenuation in 1/1000 dB, 31 Hz to 16 kHz */
+    int32_t continueBeyondSelection; /* the echo runs on up to the end of the wave */
+    int32_t enableEq;
+    int32_t effectOnly;              /* output the echo without the dry signal */
+    int32_t lockLeftRight;           /* dialog only: right follows left */
+    int32_t monoEcho;                /* both channels hear the average echo */
+    int32_t echoBounce;              /* each ring is fed from the other channel */
+    int32_t swapEchoChannels;        /* each channel hears the other's echo */
+    int32_t phaseInvert;             /* negates the right (or only) echo */
+    int32_t previewActive;           /* not in presets */
+    int32_t bypass;                  /* not in presets */
+} EchoSettings;
+
+static_assert(offsetof(EchoSettings, decayLeft) == 0, "decayLeft");
+static_assert(offsetof(EchoSettings, decayRight) == 4, "decayRight");
+static_assert(offsetof(EchoSettings, delayLeft) == 8, "delayLeft");
+static_assert(offsetof(EchoSettings, delayRight) == 16, "delayRight");
+static_assert(offsetof(EchoSettings, initialVolumeLeft) == 24, "initialVolumeLeft");
+static_assert(offsetof(EchoSettings, initialVolumeRight) == 28, "initialVolumeRight");
+static_assert(offsetof(EchoSettings, eqCut) == 32, "eqCut");
+static_assert(offsetof(EchoSettings, continueBeyondSelection) == 72, "continueBeyondSelection");
+static_assert(offsetof(EchoSettings, enableEq) == 76, "enableEq");
+static_assert(offsetof(EchoSettings, effectOnly) == 80, "effectOnly");
+static_assert(offsetof(EchoSettings, lockLeftRight) == 84, "lockLeftRight");
+static_assert(offsetof(EchoSettings, monoEcho) == 88, "monoEcho");
+static_assert(offsetof(EchoSettings, echoBounce) == 92, "echoBounce");
+static_assert(offsetof(EchoSettings, swapEchoChannels) == 96, "swapEchoChannels");
+static_assert(offsetof(EchoSettings, phaseInvert) == 100, "phaseInvert");
+static_assert(offsetof(EchoSettings, previewActive) == 104, "previewActive");
+static_assert(offsetof(EchoSettings, bypass) == 108, "bypass");
+static_assert(sizeof(EchoSettings) == 112, "EchoSettings size");
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
