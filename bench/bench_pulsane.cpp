@@ -1,0 +1,70 @@
+// pulsane over ten seconds of stereo at 44,100 Hz, in frames per second,
+// next to a plain read-scale-write pass over the same frames through the
+// same host callbacks: the floor any block transform pays.
+#include <string_view>
+
+#include "bench/support.h"
+
+namespace xfm::bench {
+namespace {
+
+Instance &stereoInstance(std::string_view preset)
+{
+    static Instance *instances[8];
+    static std::string_view names[8];
+    for (int i = 0; i < 8; i++) {
+        if (names[i] == preset)
+            return *instances[i];
+        if (names[i].empty()) {
+            names[i] = preset;
+            instances[i] = new Instance(plugin("pulsane"), 2, kSampleRate);
+            instances[i]->init();
+            for (const auto &p : plugin("pulsane").factoryPresets())
+                if (p.line.starts_with(std::string(preset) + ","))
+                    instances[i]->applyPreset(p.line);
+            instances[i]->setWave(test::noise(kTenSeconds, 2));
+            return *instances[i];
+        }
+    }
+    throw std::runtime_error("too many instances");
+}
+
+void presetRun(benchmark::State &state, std::string_view preset)
+{
+    runWholeWave(state, stereoInstance(preset));
+}
+
+BENCHMARK_CAPTURE(presetRun, Sine, std::string_view("Normal Tremolo"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(presetRun, SmoothedSquare, std::string_view("Smoothed Slicer"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(presetRun, FastTremolo, std::string_view("Fast Tremolo"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(presetRun, SawDown, std::string_view("Through the fan"))->Unit(benchmark::kMillisecond);
+
+// The same reads and writes in 200,000-frame blocks with one multiply per
+// sample in between.
+void readScaleWrite(benchmark::State &state)
+{
+    Instance &instance = stereoInstance("baseline");
+    XfmContext &context = instance.context();
+    std::vector<float> buffer(400000);
+    const std::vector<float> input = instance.wave();
+    for (auto _ : state) {
+        state.PauseTiming();
+        instance.wave() = input;
+        instance.calls.clear();
+        state.ResumeTiming();
+        for (int32_t first = 0; first < kTenSeconds; first += 200000) {
+            int32_t n = std::min(200000, kTenSeconds - first);
+            context.readSamples(context.hostHandle, buffer.data(), first, n, 34);
+            for (int32_t i = 0; i < 2 * n; i++)
+                buffer[i] = float(buffer[i] * 0.5);
+            benchmark::DoNotOptimize(buffer.data());
+            context.writeSamples(context.hostHandle, buffer.data(), first, n, 34);
+        }
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(kTenSeconds) * state.iterations(),
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(readScaleWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace xfm::bench
