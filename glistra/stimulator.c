@@ -1,5 +1,6 @@
 #include "glistra/stimulator.h"
 
+#include <emmintrin.h>
 #include <math.h>
 
 static const double pi = 3.141592653589793;
@@ -85,25 +86,75 @@ static inline float mixed(const SideChain *chain, double dry, double harmonics)
     return (float)(dry + chain->mix * harmonics * fullScale);
 }
 
-/* The coefficients and memories live in the slot; the loops work on copies
- * and store the memories back at the end of the block. */
+/* A block runs in chunks, each in two passes: the high-pass recursion, bound
+ * by its own latency, then the shaper, bound by the sine. Apart, each runs at
+ * the speed of its own limit, and no filter memory is held across a call of
+ * the sine. */
+enum { CHUNK_FRAMES = 256 };
+
+/* Filters n samples taken `stride` floats apart into out. */
+static void highPassRun(HighPassSlot *slot, const float *in, int32_t stride, double *out, int32_t n)
+{
+    const double b0 = slot->b0, b1 = slot->b1, a1 = slot->a1, a2 = slot->a2;
+    double x1 = slot->x1, x2 = slot->x2, y1 = slot->y1, y2 = slot->y2;
+    for (int32_t i = 0; i < n; i++) {
+        double x = in[i * stride];
+        double y = b0 * (x + x2) + b1 * x1 - a1 * y1 - a2 * y2;
+        x2 = x1, x1 = x;
+        y2 = y1, y1 = y;
+        out[i] = y;
+    }
+    slot->x1 = x1, slot->x2 = x2, slot->y1 = y1, slot->y2 = y2;
+}
+
+/* The two channels' sections of n stereo frames, side by side in the two
+ * lanes of an SSE2 register (left in the low lane), each lane doing exactly
+ * the operations of highPassRun. The right section hears its input through
+ * the delay line; out receives the left and right outputs interleaved.
+ * Returns the delay index after the last frame. */
+static int32_t highPassPairRun(HighPassSlot slots[2], const float *frames, float *delayLine, int32_t index,
+                               int32_t spread, double *out, int32_t n)
+{
+    HighPassSlot *left = &slots[0], *right = &slots[1];
+    const __m128d b0 = _mm_set_pd(right->b0, left->b0), b1 = _mm_set_pd(right->b1, left->b1);
+    const __m128d a1 = _mm_set_pd(right->a1, left->a1), a2 = _mm_set_pd(right->a2, left->a2);
+    __m128d x1 = _mm_set_pd(right->x1, left->x1), x2 = _mm_set_pd(right->x2, left->x2);
+    __m128d y1 = _mm_set_pd(right->y1, left->y1), y2 = _mm_set_pd(right->y2, left->y2);
+    for (int32_t i = 0; i < n; i++) {
+        float delayed = delayLine[index];
+        delayLine[index] = frames[2 * i + 1];
+        if (++index >= spread)
+            index = 0;
+        __m128d x = _mm_set_pd(delayed, frames[2 * i]);
+        __m128d feedForward = _mm_add_pd(_mm_mul_pd(b0, _mm_add_pd(x, x2)), _mm_mul_pd(b1, x1));
+        __m128d y = _mm_sub_pd(_mm_sub_pd(feedForward, _mm_mul_pd(a1, y1)), _mm_mul_pd(a2, y2));
+        x2 = x1, x1 = x;
+        y2 = y1, y1 = y;
+        _mm_storeu_pd(&out[2 * i], y);
+    }
+    _mm_storel_pd(&left->x1, x1), _mm_storeh_pd(&right->x1, x1);
+    _mm_storel_pd(&left->x2, x2), _mm_storeh_pd(&right->x2, x2);
+    _mm_storel_pd(&left->y1, y1), _mm_storeh_pd(&right->y1, y1);
+    _mm_storel_pd(&left->y2, y2), _mm_storeh_pd(&right->y2, y2);
+    return index;
+}
+
 void stimulateMono(HighPassSlot *slot, const SideChain *chain, float *samples, int32_t frames,
                    const volatile int32_t *effectOnly)
 {
     if (frames <= 0)
         return;
     highPassTune(slot, chain->cutoff, chain->sampleRate);
-    const double b0 = slot->b0, b1 = slot->b1, a1 = slot->a1, a2 = slot->a2;
-    double x1 = slot->x1, x2 = slot->x2, y1 = slot->y1, y2 = slot->y2;
-    for (int32_t i = 0; i < frames; i++) {
-        double x = samples[i];
-        double y = b0 * (x + x2) + b1 * x1 - a1 * y1 - a2 * y2;
-        x2 = x1, x1 = x;
-        y2 = y1, y1 = y;
-        double dry = *effectOnly ? 0.0 : x;
-        samples[i] = mixed(chain, dry, harmonics(chain, y));
+    double filtered[CHUNK_FRAMES];
+    for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
+        float *chunk = samples + first;
+        int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
+        highPassRun(slot, chunk, 1, filtered, n);
+        for (int32_t i = 0; i < n; i++) {
+            double dry = *effectOnly ? 0.0 : chunk[i];
+            chunk[i] = mixed(chain, dry, harmonics(chain, filtered[i]));
+        }
     }
-    slot->x1 = x1, slot->x2 = x2, slot->y1 = y1, slot->y2 = y2;
 }
 
 void stimulateStereo(HighPassSlot slots[2], const SideChain chains[2], float *delayLine,
@@ -117,33 +168,19 @@ void stimulateStereo(HighPassSlot slots[2], const SideChain chains[2], float *de
     int32_t index = *delayIndex;
     if (index < 0 || index >= SPREAD_SLOTS)
         index = 0;
-    HighPassSlot *left = &slots[0], *right = &slots[1];
-    highPassTune(left, chains[0].cutoff, chains[0].sampleRate);
-    highPassTune(right, chains[1].cutoff, chains[1].sampleRate);
-    const double lb0 = left->b0, lb1 = left->b1, la1 = left->a1, la2 = left->a2;
-    const double rb0 = right->b0, rb1 = right->b1, ra1 = right->a1, ra2 = right->a2;
-    double lx1 = left->x1, lx2 = left->x2, ly1 = left->y1, ly2 = left->y2;
-    double rx1 = right->x1, rx2 = right->x2, ry1 = right->y1, ry2 = right->y2;
-    for (int32_t i = 0; i < frames; i++) {
-        double l = samples[2 * i];
-        float r = samples[2 * i + 1];
-        double delayed = delayLine[index];
-        delayLine[index] = r;
-        if (++index >= spread)
-            index = 0;
-
-        double yl = lb0 * (l + lx2) + lb1 * lx1 - la1 * ly1 - la2 * ly2;
-        lx2 = lx1, lx1 = l;
-        ly2 = ly1, ly1 = yl;
-        double yr = rb0 * (delayed + rx2) + rb1 * rx1 - ra1 * ry1 - ra2 * ry2;
-        rx2 = rx1, rx1 = delayed;
-        ry2 = ry1, ry1 = yr;
-
-        int wet = *effectOnly != 0;
-        samples[2 * i] = mixed(&chains[0], wet ? 0.0 : l, harmonics(&chains[0], yl));
-        samples[2 * i + 1] = mixed(&chains[1], wet ? 0.0 : r, harmonics(&chains[1], yr));
+    highPassTune(&slots[0], chains[0].cutoff, chains[0].sampleRate);
+    highPassTune(&slots[1], chains[1].cutoff, chains[1].sampleRate);
+    double filtered[2 * CHUNK_FRAMES];
+    for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
+        float *chunk = samples + 2 * first;
+        int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
+        index = highPassPairRun(slots, chunk, delayLine, index, spread, filtered, n);
+        for (int32_t i = 0; i < n; i++) {
+            int wet = *effectOnly != 0;
+            double l = chunk[2 * i], r = chunk[2 * i + 1];
+            chunk[2 * i] = mixed(&chains[0], wet ? 0.0 : l, harmonics(&chains[0], filtered[2 * i]));
+            chunk[2 * i + 1] = mixed(&chains[1], wet ? 0.0 : r, harmonics(&chains[1], filtered[2 * i + 1]));
+        }
     }
-    left->x1 = lx1, left->x2 = lx2, left->y1 = ly1, left->y2 = ly2;
-    right->x1 = rx1, right->x2 = rx2, right->y1 = ry1, right->y2 = ry2;
     *delayIndex = index;
 }
