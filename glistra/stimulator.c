@@ -72,6 +72,16 @@ void highPassTune(HighPassSlot *slot, float cutoff, uint32_t sampleRate)
     slot->b0 = slot->b1 * -0.5;
 }
 
+/* A cutoff below 0 Hz makes the section unstable, and a host may hand over
+ * samples that are not finite; either leaves memories that would turn every
+ * later output of the process into NaN, since nothing else clears them. Such
+ * a section starts again from rest at the next block. */
+static void restIfNotFinite(HighPassSlot *slot)
+{
+    if (!isfinite(slot->x1) || !isfinite(slot->x2) || !isfinite(slot->y1) || !isfinite(slot->y2))
+        slot->x1 = slot->x2 = slot->y1 = slot->y2 = 0.0;
+}
+
 /* Nothing bounds y from below: large negative inputs stay on the sine. */
 static inline double harmonics(const SideChain *chain, double y)
 {
@@ -145,6 +155,7 @@ void stimulateMono(HighPassSlot *slot, const SideChain *chain, float *samples, i
     if (frames <= 0)
         return;
     highPassTune(slot, chain->cutoff, chain->sampleRate);
+    restIfNotFinite(slot);
     double filtered[CHUNK_FRAMES];
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + first;
@@ -170,6 +181,8 @@ void stimulateStereo(HighPassSlot slots[2], const SideChain chains[2], float *de
         index = 0;
     highPassTune(&slots[0], chains[0].cutoff, chains[0].sampleRate);
     highPassTune(&slots[1], chains[1].cutoff, chains[1].sampleRate);
+    restIfNotFinite(&slots[0]);
+    restIfNotFinite(&slots[1]);
     double filtered[2 * CHUNK_FRAMES];
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + 2 * first;

@@ -682,6 +682,26 @@ TEST(GlistraMemories, StayPutWhileBypassed)
                          process(atRest.library(), 2, 44100, defaults(), later)));
 }
 
+// A cutoff below 0 Hz drives the section unstable until its memories are no
+// longer finite; the next block starts that section again from rest instead
+// of turning every later output of the process into NaN.
+TEST(GlistraMemories, RecoverFromARunawayFilter)
+{
+    auto runaway = defaults();
+    runaway.cutoffLeft = runaway.cutoffRight = -20001;
+    const auto input = noise(3000, 2, 25000.0f, 2);
+
+    FreshGlistra fresh;
+    const auto wild = process(fresh.library(), 2, 44100, runaway, input);
+    ASSERT_FALSE(std::isfinite(wild.back())) << "the filter ran away";
+    const auto after = process(fresh.library(), 2, 44100, defaults(), input);
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](float s) { return std::isfinite(s); }));
+
+    FreshGlistra atRest;
+    const auto left = channel(process(atRest.library(), 2, 44100, defaults(), input), 2, 0);
+    EXPECT_TRUE(sameBits(channel(after, 2, 0), left)) << "the left section starts from rest";
+}
+
 // Whatever the settings and rate, a run stays inside its buffer and the
 // delay line, ends, and releases what it took (the sanitizer build watches).
 TEST(GlistraWildSettings, StayInBounds)
