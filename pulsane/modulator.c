@@ -91,12 +91,20 @@ static double smoothingQ(int32_t waveform)
 }
 
 /* The design parameters cannot change within a block, so checking them once
- * at its start is checking them at every sample. */
+ * at its start is checking them at every sample.
+ * A design can be unstable (a cutoff above half the sample rate, at sample
+ * rates below a few hundred hertz or Smooth values no dialog sets), and its
+ * history then overflows. Since the filter outlives the run, a history that
+ * is no longer finite would turn every later run through it into NaN; such a
+ * history starts again from rest. A stable filter never gets there. */
 static void prepareFilter(SmoothingFilter *filter, const ChannelBlock *ch, double sampleRate)
 {
     double q = smoothingQ(ch->waveform);
-    if (q != 0)
-        smoothingDesign(filter, 1.0, ch->cutoff, q, sampleRate);
+    if (q == 0)
+        return;
+    if (!(isfinite(filter->x1) && isfinite(filter->x2) && isfinite(filter->y1) && isfinite(filter->y2)))
+        filter->x1 = filter->x2 = filter->y1 = filter->y2 = 0;
+    smoothingDesign(filter, 1.0, ch->cutoff, q, sampleRate);
 }
 
 /* ---- Waveforms ---- */
