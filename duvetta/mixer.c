@@ -74,10 +74,16 @@ static ALWAYS_INLINE __m128d selectLanes(__m128d mask, __m128d whenSet, __m128d 
     return _mm_or_pd(_mm_and_pd(mask, whenSet), _mm_andnot_pd(mask, otherwise));
 }
 
-/* Low lane mid, high lane side: the two branches are independent, so each
- * step runs both in one register with exactly the scalar operations per
- * lane. With only one usable branch (partial), the other lane's result and
- * history are masked back to what they were. */
+/* The equalizer runs mid in the low lane and side in the high lane: the two
+ * branches are independent, so each step does both in one register with
+ * exactly the scalar operations per lane. With only one usable branch
+ * (partial), the other lane's result and history are masked back to what
+ * they were.
+ *
+ * Without the equalizer the mix needs no shuffles: the sum and difference
+ * of (xL, xR) and (xR, xL) are (m, m), since xR + xL is xL + xR exactly,
+ * and (s, -s), weighted with (gS, -gS) since (-s) x (-gS) rounds exactly
+ * like s x gS. */
 static ALWAYS_INLINE void mixLanes(float *frames, int32_t count, const MixFactors *f, EqBandPass *mid,
                                    EqBandPass *side, const volatile int32_t *enableEq, const int partial)
 {
@@ -88,6 +94,8 @@ static ALWAYS_INLINE void mixLanes(float *frames, int32_t count, const MixFactor
     const __m128d a2 = _mm_set_pd(side->a2, mid->a2);
     const __m128d boost = _mm_set_pd(f->boostSide, f->boostMid);
     const __m128d direct = _mm_set_pd(f->right, f->left);
+    const __m128d midWeight = _mm_set1_pd(f->mid);
+    const __m128d sideWeight = _mm_set_pd(-f->side, f->side);
     const __m128d weights = _mm_set_pd(f->side, f->mid);
     const __m128d highest = _mm_set1_pd(32767.0);
     const __m128d lowest = _mm_set1_pd(-32767.0);
@@ -99,33 +107,37 @@ static ALWAYS_INLINE void mixLanes(float *frames, int32_t count, const MixFactor
     for (int32_t i = 0; i < count; i++) {
         float *frame = frames + 2 * (intptr_t)i;
         const __m128d in = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i *)frame)));
-        const __m128d left = _mm_unpacklo_pd(in, in);
-        const __m128d right = _mm_unpackhi_pd(in, in);
-        __m128d ms = _mm_shuffle_pd(_mm_add_pd(left, right), _mm_sub_pd(left, right), 0);
+        const __m128d swapped = _mm_shuffle_pd(in, in, 1);
+        const __m128d mm = _mm_add_pd(in, swapped); /* (m, m) */
+        const __m128d ss = _mm_sub_pd(in, swapped); /* (s, -s) */
+        __m128d tM, tS;
 
         if (*enableEq) {
+            const __m128d ms = _mm_unpacklo_pd(mm, ss);
             const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_sub_pd(_mm_mul_pd(b0, ms), _mm_mul_pd(b0, x2)),
                                                     _mm_mul_pd(a1, y1)),
                                          _mm_mul_pd(a2, y2));
-            const __m128d shaped = _mm_add_pd(ms, _mm_mul_pd(boost, y));
+            __m128d shaped = _mm_add_pd(ms, _mm_mul_pd(boost, y));
             if (partial) {
                 x2 = selectLanes(usable, x1, x2);
                 x1 = selectLanes(usable, ms, x1);
                 y2 = selectLanes(usable, y1, y2);
                 y1 = selectLanes(usable, y, y1);
-                ms = selectLanes(usable, shaped, ms);
+                shaped = selectLanes(usable, shaped, ms);
             } else {
                 x2 = x1;
                 x1 = ms;
                 y2 = y1;
                 y1 = y;
-                ms = shaped;
             }
+            const __m128d terms = _mm_mul_pd(shaped, weights);
+            tM = _mm_unpacklo_pd(terms, terms);
+            tS = _mm_unpackhi_pd(terms, terms);
+        } else {
+            tM = _mm_mul_pd(mm, midWeight);
+            tS = _mm_mul_pd(ss, sideWeight);
         }
 
-        const __m128d terms = _mm_mul_pd(ms, weights);
-        const __m128d tM = _mm_unpacklo_pd(terms, terms);
-        const __m128d tS = _mm_unpackhi_pd(terms, terms);
         __m128d out = _mm_add_pd(_mm_add_pd(_mm_mul_pd(in, direct), tM), tS);
         /* min and max return their second operand when either is NaN, so
          * a NaN passes as it does through the comparisons of a plain clip. */
