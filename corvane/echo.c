@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "corvane/equalizer.h"
+#include "corvane/frames.h"
 
 void startEchoRing(EchoRing *ring, float *memory, int32_t length)
 {
@@ -54,117 +55,121 @@ static void revealSlots(EchoRing *ring, int32_t delay, int32_t count)
 /* Mono: one ring, the echo negated by sign. Sums that mix the float input
  * with the 64-bit echo are evaluated in 64 bits and rounded to float only
  * where they are stored, in the ring or in the block. */
-void echoMono(EchoRing *ring, const EchoBlock *block, float *samples, int32_t count)
+FRAME_STEP void monoFrame(Frames *f, float *sample, int eqBands, int parity, int open)
 {
-    revealSlots(ring, block->delayLeft, count);
-    float *slot = ring->slot;
-    const int32_t length = ring->length;
-    const int32_t delay = block->delayLeft;
-    const float decay = block->decayLeft;
-    const float volume = block->volumeLeft;
-    const float sign = block->sign;
-    const int enableEq = block->enableEq, effectOnly = block->effectOnly;
-    const int32_t open = block->openFrames;
-    int32_t position = ring->position;
-
-    for (int32_t i = 0; i < count; i++) {
-        const float x = samples[i];
-        int32_t p = position - delay;
-        if (p <= 0)
-            p += length;
-        const double a = slot[p];
-        const double w = enableEq ? equalizeEcho(0, a) : a;
-        double feed = decay * w;
-        if (i < open)
-            feed = feed + volume * x; /* the float product, added in 64 bits */
-        slot[position] = (float)feed;
-        if (++position > length)
-            position = 1;
-        const float dry = effectOnly ? 0.0f : x;
-        samples[i] = (float)(dry + sign * w * decay);
-    }
-    ring->position = position;
+    const float x = *sample;
+    int32_t p = f->positionL - f->delayL;
+    if (p <= 0)
+        p += f->length;
+    const double a = f->slotL[p];
+    const double w = eqBands ? _mm_cvtsd_f64(equalizeEcho(f->bands, eqBands, _mm_set_sd(a), parity)) : a;
+    double feed = f->decayL * w;
+    if (open)
+        feed = feed + f->volumeL * x; /* the float product, added in 64 bits */
+    f->slotL[f->positionL] = (float)feed;
+    if (++f->positionL > f->length)
+        f->positionL = 1;
+    const float dry = f->effectOnly ? 0.0f : x;
+    *sample = (float)(dry + f->sign * w * f->decayL);
 }
 
-/* Stereo: both channels side by side in the two lanes of SSE2 registers,
- * lane 0 left and lane 1 right. Each lane performs the operations of the
- * per-channel formulas in their order and widths:
- *   feed L = decayL * (bounce ? WR : WL) [+ volumeL * xL], rounded to float
- *   feed R = decayR * (bounce ? WL : WR) [+ volumeR * xR], rounded to float
- *   echo L = (bounce != swap ? WR : WL), or (WR + WL) * 0.5 for a mono echo
- *   echo R = (bounce != swap ? WL : WR), or (WR + WL) * 0.5 for a mono echo
- *   out L  = dryL + 1 * echo L * decayL,  out R = dryR + sign * echo R * decayR
- * (multiplying the left echo by 1 changes no bit of it). */
-static inline void stereoFrames(EchoRing *left, EchoRing *right, const EchoBlock *block, StereoBands *bands,
-                                int eqBands, float *samples, int32_t first, int32_t end, int open)
+FRAME_STEP void stereoFrame(Frames *f, float *frame, int eqBands, int parity, int open)
 {
-    float *slotL = left->slot, *slotR = right->slot;
-    const int32_t length = left->length;
-    const int32_t delayL = block->delayLeft, delayR = block->delayRight;
-    const int enableEq = block->enableEq, monoEcho = block->monoEcho, effectOnly = block->effectOnly;
-    const __m128d decay = _mm_set_pd(block->decayRight, block->decayLeft);
-    const __m128 volume = _mm_set_ps(0.0f, 0.0f, block->volumeRight, block->volumeLeft);
-    const __m128d sign = _mm_set_pd(block->sign, 1.0);
-    const __m128d half = _mm_set1_pd(0.5);
-    const int crossFeed = block->echoBounce != 0;
-    const int crossEcho = (block->echoBounce != 0) != (block->swapEchoChannels != 0);
-    int32_t posL = left->position, posR = right->position;
+    const __m128d a = stereoEchoIn(f);
+    stereoEchoOut(f, frame, eqBands ? equalizeEcho(f->bands, eqBands, a, parity) : a, open);
+}
 
-    for (int32_t i = first; i < end; i++) {
-        const __m128 x = _mm_loadl_pi(_mm_setzero_ps(), (const __m64 *)(samples + 2 * i));
-        int32_t pL = posL - delayL, pR = posR - delayR;
-        if (pL <= 0)
-            pL += length;
-        if (pR <= 0)
-            pR += length;
-        const __m128d a = _mm_set_pd(slotR[pR], slotL[pL]);
-        const __m128d w = enableEq ? equalizeStereo(bands, eqBands, a) : a;
-        const __m128d crossed = _mm_shuffle_pd(w, w, 1);
-
-        __m128d feed = _mm_mul_pd(decay, crossFeed ? crossed : w);
-        if (open)
-            feed = _mm_add_pd(feed, _mm_cvtps_pd(_mm_mul_ps(volume, x)));
-        const __m128 stored = _mm_cvtpd_ps(feed);
-        slotL[posL] = _mm_cvtss_f32(stored);
-        slotR[posR] = _mm_cvtss_f32(_mm_shuffle_ps(stored, stored, 1));
-        if (++posL > length)
-            posL = 1;
-        if (++posR > length)
-            posR = 1;
-
-        __m128d echo = crossEcho ? crossed : w;
-        if (monoEcho) {
-            const __m128d average = _mm_mul_pd(_mm_add_pd(crossed, w), half); /* lane 0: (WR + WL) * 0.5 */
-            echo = _mm_unpacklo_pd(average, average);
-        }
-        const __m128d dry = effectOnly ? _mm_setzero_pd() : _mm_cvtps_pd(x);
-        const __m128d out = _mm_add_pd(dry, _mm_mul_pd(_mm_mul_pd(sign, echo), decay));
-        _mm_storel_pi((__m64 *)(samples + 2 * i), _mm_cvtpd_ps(out));
+/* Frames first to end - 1, in pairs so that the parity of every equalizer
+ * step is known where it is compiled. */
+FRAME_STEP void runFrames(Frames *outer, float *samples, int channels, int32_t first, int32_t end, int eqBands,
+                          int open)
+{
+    Frames *f = outer;
+    int32_t i = first;
+#define FRAME(i, parity)                                                          \
+    (channels == 1 ? monoFrame(f, samples + (i), eqBands, parity, open)           \
+                   : stereoFrame(f, samples + 2 * (i), eqBands, parity, open))
+    if ((f->bands->steps & 1) && i < end) {
+        FRAME(i, 1);
+        i++;
     }
-    left->position = posL;
-    right->position = posR;
+    for (; i + 1 < end; i += 2) {
+        FRAME(i, 0);
+        FRAME(i + 1, 1);
+    }
+    if (i < end)
+        FRAME(i, 0);
+#undef FRAME
+}
+
+FRAME_STEP void runBlock(Frames *f, float *samples, int channels, int32_t count, int32_t open, int eqBands)
+{
+    runFrames(f, samples, channels, 0, open, eqBands, 1);
+    runFrames(f, samples, channels, open, count, eqBands, 0);
+}
+
+/* 1 where the processor and system support AVX, 0 where not; -1 until the
+ * first block asks. */
+static int wideLoop = -1;
+
+static int wideLoopUsable(void)
+{
+    if (wideLoop < 0) {
+        __builtin_cpu_init();
+        wideLoop = __builtin_cpu_supports("avx") != 0;
+    }
+    return wideLoop;
+}
+
+static void echoBlock(EchoRing *left, EchoRing *right, const EchoBlock *block, float *samples, int32_t count,
+                      int channels)
+{
+    revealSlots(left, block->delayLeft, count);
+    if (channels == 2)
+        revealSlots(right, block->delayRight, count);
+    EchoBands bands;
+    bands.steps = 0;
+    bands.count = 0;
+    if (block->enableEq)
+        loadEchoBands(&bands, channels);
+    Frames f;
+    startFrames(&f, left, channels == 2 ? right : NULL, block, &bands);
+    int32_t open = block->openFrames < count ? block->openFrames : count;
+    if (open < 0)
+        open = 0;
+
+    if (channels == 1) {
+        if (bands.count == EQ_BANDS)
+            runBlock(&f, samples, 1, count, open, EQ_BANDS);
+        else if (bands.count == 0)
+            runBlock(&f, samples, 1, count, open, 0);
+        else
+            runBlock(&f, samples, 1, count, open, bands.count);
+    } else {
+        if (bands.count == EQ_BANDS && wideLoopUsable()) {
+            stereoFramesWide(&f, samples, 0, open, 1);
+            stereoFramesWide(&f, samples, open, count, 0);
+        } else if (bands.count == EQ_BANDS)
+            runBlock(&f, samples, 2, count, open, EQ_BANDS);
+        else if (bands.count == 0)
+            runBlock(&f, samples, 2, count, open, 0);
+        else
+            runBlock(&f, samples, 2, count, open, bands.count);
+    }
+
+    left->position = f.positionL;
+    if (channels == 2)
+        right->position = f.positionR;
+    if (block->enableEq)
+        storeEchoBands(&bands);
+}
+
+void echoMono(EchoRing *ring, const EchoBlock *block, float *samples, int32_t count)
+{
+    echoBlock(ring, NULL, block, samples, count, 1);
 }
 
 void echoStereo(EchoRing *left, EchoRing *right, const EchoBlock *block, float *samples, int32_t count)
 {
-    revealSlots(left, block->delayLeft, count);
-    revealSlots(right, block->delayRight, count);
-    StereoBands bands;
-    if (block->enableEq)
-        loadStereoBands(&bands);
-    else
-        bands.count = 0;
-
-    int32_t open = block->openFrames < count ? block->openFrames : count;
-    if (open < 0)
-        open = 0;
-    if (bands.count == EQ_BANDS) {
-        stereoFrames(left, right, block, &bands, EQ_BANDS, samples, 0, open, 1);
-        stereoFrames(left, right, block, &bands, EQ_BANDS, samples, open, count, 0);
-    } else {
-        stereoFrames(left, right, block, &bands, bands.count, samples, 0, open, 1);
-        stereoFrames(left, right, block, &bands, bands.count, samples, open, count, 0);
-    }
-    if (block->enableEq)
-        storeStereoBands(&bands);
+    echoBlock(left, right, block, samples, count, 2);
 }

@@ -12,7 +12,7 @@ BandFilter bandFilters[BAND_FILTERS];
 static int32_t runSampleRate;
 /* A band at or above half the sample rate would give an unstable section or
  * one tuned to an alias, so it is left out: its sections are not stepped and
- * add nothing. The frequencies ascend, so the bands in use are 0 to this. */
+ * add nothing. The frequencies ascend: bands 0 to bandsInUse - 1 are used. */
 static int bandsInUse;
 static double bandWeight[EQ_BANDS];
 
@@ -66,14 +66,6 @@ void setBandWeights(const int32_t cut[EQ_BANDS])
         bandWeight[k] = pow(10, cut[k] * (1.0 / 15000) * -0.75) - 1;
 }
 
-double equalizeEcho(int firstFilter, double a)
-{
-    double w = a;
-    for (int k = 0; k < bandsInUse; k++)
-        w = w + bandWeight[k] * stepBandFilter(firstFilter + k, a, bandFrequency[k], runSampleRate);
-    return w;
-}
-
 static __m128d pair(double left, double right)
 {
     return _mm_set_pd(right, left);
@@ -84,34 +76,54 @@ static double lane(__m128d v, int right)
     return right ? _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)) : _mm_cvtsd_f64(v);
 }
 
-void loadStereoBands(StereoBands *bands)
+void loadEchoBands(EchoBands *bands, int channels)
 {
+    static const BandFilter silent;
     bands->count = bandsInUse;
+    bands->channels = channels;
+    bands->steps = 0;
+    bands->lastInput = bands->inputBefore = _mm_setzero_pd();
     for (int k = 0; k < bandsInUse; k++) {
         BandFilter *left = &bandFilters[k];
-        BandFilter *right = &bandFilters[RIGHT_FILTERS + k];
+        const BandFilter *right = &silent;
         refreshCoefficients(left, bandFrequency[k], runSampleRate);
-        refreshCoefficients(right, bandFrequency[k], runSampleRate);
+        if (channels == 2) {
+            BandFilter *r = &bandFilters[RIGHT_FILTERS + k];
+            refreshCoefficients(r, bandFrequency[k], runSampleRate);
+            right = r;
+        }
         bands->g[k] = pair(left->g, right->g);
         bands->c1[k] = pair(left->c1, right->c1);
         bands->c2[k] = pair(left->c2, right->c2);
         bands->weight[k] = _mm_set1_pd(bandWeight[k]);
         bands->x1[k] = pair(left->x1, right->x1);
         bands->x2[k] = pair(left->x2, right->x2);
-        bands->y1[k] = pair(left->y1, right->y1);
-        bands->y2[k] = pair(left->y2, right->y2);
+        /* The step of parity 0 comes first: set 1 is the previous step. */
+        bands->gx[1][k] = _mm_mul_pd(bands->g[k], bands->x1[k]);
+        bands->gx[0][k] = _mm_mul_pd(bands->g[k], bands->x2[k]);
+        bands->y[1][k] = pair(left->y1, right->y1);
+        bands->y[0][k] = pair(left->y2, right->y2);
     }
 }
 
-void storeStereoBands(const StereoBands *bands)
+void storeEchoBands(const EchoBands *bands)
 {
+    const int previous = (bands->steps + 1) & 1;
     for (int k = 0; k < bands->count; k++) {
-        for (int right = 0; right < 2; right++) {
+        __m128d x1 = bands->x1[k], x2 = bands->x2[k];
+        if (bands->steps >= 2) {
+            x1 = bands->lastInput;
+            x2 = bands->inputBefore;
+        } else if (bands->steps == 1) {
+            x2 = x1;
+            x1 = bands->lastInput;
+        }
+        for (int right = 0; right < bands->channels; right++) {
             BandFilter *f = &bandFilters[right * RIGHT_FILTERS + k];
-            f->x1 = lane(bands->x1[k], right);
-            f->x2 = lane(bands->x2[k], right);
-            f->y1 = lane(bands->y1[k], right);
-            f->y2 = lane(bands->y2[k], right);
+            f->x1 = lane(x1, right);
+            f->x2 = lane(x2, right);
+            f->y1 = lane(bands->y[previous][k], right);
+            f->y2 = lane(bands->y[1 - previous][k], right);
         }
     }
 }

@@ -37,6 +37,11 @@ typedef struct BandFilter {
 extern const int16_t bandFrequency[EQ_BANDS];
 extern BandFilter bandFilters[BAND_FILTERS];
 
+/* One step of section k at centre frequency f and rate fs:
+ * y = g x - g x2 - c1 y1 - c2 y2, recomputing the coefficients first when f
+ * or fs differ from the cached ones. */
+double stepBandFilter(int k, double x, int16_t frequency, int32_t sampleRate);
+
 /* Once at the start of every run: takes the run's sample rate and advances
  * every section in use by one sample of silence. */
 void primeBandFilters(int32_t sampleRate);
@@ -45,40 +50,47 @@ void primeBandFilters(int32_t sampleRate);
  * thousandths of a decibel. */
 void setBandWeights(const int32_t cut[EQ_BANDS]);
 
-/* One step of section k at centre frequency f and rate fs. */
-double stepBandFilter(int k, double x, int16_t frequency, int32_t sampleRate);
-
-/* W = A + sum of weight_k * y_k over the bands in use, stepping sections
- * firstFilter to firstFilter + 9. */
-double equalizeEcho(int firstFilter, double a);
-
-/* Both channels at once: lane 0 is the left channel (section k), lane 1 the
- * right (section k + 10). Every lane performs exactly the operations of
- * stepBandFilter and equalizeEcho, in the same order, so the results are
- * those of the scalar path bit for bit. The state is copied out of the
- * module for a block and back again after it. */
-typedef struct StereoBands {
+/* The sections of one block, taken out of the module by loadEchoBands and
+ * put back by storeEchoBands. Lane 0 of every register is the left (or only)
+ * channel, lane 1 the right; in mono lane 1 idles on silence.
+ *
+ * Within a block the coefficients cannot change, so g x2 is the product g x
+ * of two steps ago: the histories keep those products instead of the inputs.
+ * They rotate between two sets instead of being shifted: the step with
+ * parity q reads the previous step from set 1 - q and the one before from
+ * set q, and overwrites set q. */
+typedef struct EchoBands {
     __m128d g[EQ_BANDS], c1[EQ_BANDS], c2[EQ_BANDS], weight[EQ_BANDS];
-    __m128d x1[EQ_BANDS], x2[EQ_BANDS], y1[EQ_BANDS], y2[EQ_BANDS];
-    int count; /* bands in use: 0 to count - 1 */
-} StereoBands;
+    __m128d gx[2][EQ_BANDS], y[2][EQ_BANDS];
+    __m128d x1[EQ_BANDS], x2[EQ_BANDS]; /* inputs before the block */
+    __m128d lastInput, inputBefore;
+    int32_t steps; /* taken in this block */
+    int count;     /* bands in use: 0 to count - 1 */
+    int channels;
+} EchoBands;
 
-void loadStereoBands(StereoBands *bands);
-void storeStereoBands(const StereoBands *bands);
+void loadEchoBands(EchoBands *bands, int channels);
+void storeEchoBands(const EchoBands *bands);
 
-static inline __m128d equalizeStereo(StereoBands *b, int count, __m128d a)
+/* W = A + weight_0 y_0 + weight_1 y_1 + ... (added in this order) for the
+ * delay-line outputs A of both channels, stepping every section in use once;
+ * parity is that of bands->steps. Each lane performs the operations of
+ * stepBandFilter in their order, so the results are the same to the bit. */
+static inline __m128d equalizeEcho(EchoBands *b, int count, __m128d a, int parity)
 {
+    __m128d *gxOld = b->gx[parity], *yOld = b->y[parity], *yPrevious = b->y[1 - parity];
     __m128d w = a;
     for (int k = 0; k < count; k++) {
-        __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_sub_pd(_mm_mul_pd(b->g[k], a), _mm_mul_pd(b->g[k], b->x2[k])),
-                                          _mm_mul_pd(b->c1[k], b->y1[k])),
-                               _mm_mul_pd(b->c2[k], b->y2[k]));
-        b->y2[k] = b->y1[k];
-        b->x2[k] = b->x1[k];
-        b->x1[k] = a;
-        b->y1[k] = y;
+        const __m128d gx = _mm_mul_pd(b->g[k], a);
+        const __m128d y = _mm_sub_pd(_mm_sub_pd(_mm_sub_pd(gx, gxOld[k]), _mm_mul_pd(b->c1[k], yPrevious[k])),
+                                     _mm_mul_pd(b->c2[k], yOld[k]));
+        gxOld[k] = gx;
+        yOld[k] = y;
         w = _mm_add_pd(w, _mm_mul_pd(b->weight[k], y));
     }
+    b->inputBefore = b->lastInput;
+    b->lastInput = a;
+    b->steps++;
     return w;
 }
 
