@@ -4,7 +4,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "driver/dialog_host.h"
 #include "driver/presets.h"
+#include "host/services.h"
 
 namespace xfm {
 
@@ -49,12 +51,16 @@ std::string describe(const Call &call)
 {
     static const char *const names[] = {
         "read", "write", "progress", "statusText", "endProgress", "registerDialog",
-        "setupPresets", "startPreview", "stopPreview", "previewChanged", "editValue",
+        "setupPresets", "startPreview", "stopPreview", "previewChanged", "editValue", "help",
     };
     std::ostringstream s;
     s << names[static_cast<int>(call.kind)] << '(' << call.a << ", " << call.b << ", " << call.c;
     if (!call.text.empty())
         s << ", \"" << call.text << '"';
+    if (call.low != 0 || call.high != 0)
+        s << ", " << call.low << ".." << call.high;
+    if (!call.detail.empty())
+        s << ", \"" << call.detail << '"';
     s << ')';
     return s.str();
 }
@@ -161,9 +167,26 @@ struct Callbacks {
     static void XFM_CALL registerDialog(HWND dialog, int32_t zero)
     {
         record({Call::Kind::RegisterDialog, int64_t(reinterpret_cast<intptr_t>(dialog)), zero});
+        if (active && active->onDialogRegistered)
+            active->onDialogRegistered(dialog);
     }
 
-    static void XFM_CALL setupPresets(XfmContext *, struct PresetPanel *) { record({Call::Kind::SetupPresets}); }
+    static void XFM_CALL setupPresets(XfmContext *, struct PresetPanel *panel)
+    {
+        record({Call::Kind::SetupPresets});
+        if (!active || !panel)
+            return;
+        PresetPanelRecord copy;
+        copy.size = panel->size;
+        copy.sectionName.assign(panel->sectionName, strnlen(panel->sectionName, sizeof panel->sectionName));
+        copy.dialogWindow = panel->dialogWindow;
+        copy.commandId = panel->commandId;
+        copy.frameId = panel->frameId;
+        copy.zeroPadding = std::all_of(std::begin(panel->zero72), std::end(panel->zero72), [](uint8_t b) { return b == 0; }) &&
+                           std::all_of(std::begin(panel->zero92), std::end(panel->zero92), [](uint8_t b) { return b == 0; });
+        active->presetPanel = copy;
+        buildPresetPanel(panel->dialogWindow, panel->frameId, copy.sectionName);
+    }
 
     static void XFM_CALL startPreview(XfmContext *, int32_t first, int32_t second)
     {
@@ -174,12 +197,27 @@ struct Callbacks {
 
     static void XFM_CALL previewChanged(XfmContext *, int32_t value) { record({Call::Kind::PreviewChanged, value}); }
 
-    static void XFM_CALL editValue(XfmContext *, HWND, WPARAM wParam, double, double, double *)
+    static void XFM_CALL editValue(XfmContext *context, HWND dialog, WPARAM wParam, double minimum, double maximum,
+                                   double *value)
     {
-        record({Call::Kind::EditValue, int64_t(wParam)});
+        EditReading reading = readEditValue(dialog, LOWORD(wParam), minimum, maximum);
+        if (context)
+            context->highlightEditId = reading.acceptable ? 0 : LOWORD(wParam);
+        if (value)
+            *value = reading.value;
+        Call call{Call::Kind::EditValue, int64_t(wParam)};
+        call.text = reading.text;
+        call.low = minimum;
+        call.high = maximum;
+        record(std::move(call));
     }
 
-    static int32_t XFM_CALL dialogHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
+    static int32_t XFM_CALL dialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (active && active->dialogHook)
+            return active->dialogHook(dialog, message, wParam, lParam);
+        return 0;
+    }
 };
 
 Instance::Instance(const Library &library, int16_t channels, uint32_t sampleRate)
@@ -206,6 +244,12 @@ Instance::Instance(const Library &library, int16_t channels, uint32_t sampleRate
     context_.dialogHook = Callbacks::dialogHook;
     context_.selectionEnd = -1;
     context_.waveEnd = -1;
+    context_.helpFile = kHelpFile;
+}
+
+Instance *Instance::running()
+{
+    return active;
 }
 
 Instance::~Instance() = default;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,11 +41,15 @@ struct Call {
     enum class Kind {
         Read, Write, Progress, StatusText, EndProgress,
         RegisterDialog, SetupPresets, StartPreview, StopPreview, PreviewChanged, EditValue,
+        Help,
     };
     Kind kind;
     int64_t a = 0, b = 0, c = 0;  // Read/Write: first frame, count, format word;
-                                  // Progress: done, total; StatusText: extra value
-    std::string text;
+                                  // Progress: done, total; StatusText: extra value;
+                                  // EditValue: wParam; Help: command
+    std::string text;             // EditValue: the box's text; Help: the help file
+    double low = 0, high = 0;     // EditValue: the limits
+    std::string detail;           // Help: the keyword
 
     bool operator==(const Call &) const = default;
 };
@@ -59,6 +65,16 @@ public:
     // Frames [first, first + count), always inside the waveform.
     virtual void read(int64_t first, int32_t count, float *buffer) = 0;
     virtual void write(int64_t first, int32_t count, const float *buffer) = 0;
+};
+
+// What the dialog handed the host's preset-panel service, copied during the
+// call (the record itself lives only that long).
+struct PresetPanelRecord {
+    int32_t size = 0;
+    std::string sectionName;
+    HWND dialogWindow = nullptr;
+    int32_t commandId = 0, frameId = 0;
+    bool zeroPadding = false;  // every byte outside the named fields was 0
 };
 
 class Instance {
@@ -123,6 +139,20 @@ public:
     // Set when a read or write reached outside the waveform or had a
     // negative count; such frames read as 0 and are not written.
     bool outOfRange = false;
+
+    // The host's side of the settings dialog (XfmSetup). dialogHook is
+    // offered every message the dialog procedure gets (nonzero consumes it);
+    // onDialogRegistered hears registerDialog. setupPresets copies the panel
+    // record and builds the host's panel (a label and the edit box 1005)
+    // inside the dialog's frame; editValue reads the box's text as a number,
+    // marks the box through highlightEditId when the text is not a number or
+    // lies outside the limits, and stores the number it read.
+    std::function<int32_t(HWND, UINT, WPARAM, LPARAM)> dialogHook;
+    std::function<void(HWND)> onDialogRegistered;
+    std::optional<PresetPanelRecord> presetPanel;
+
+    // The instance whose entry point is running, if any.
+    static Instance *running();
 
     // Serve the callbacks for this instance (done by every entry-point call).
     class Active;

@@ -9,6 +9,7 @@
 #    define WIN32_LEAN_AND_MEAN
 #  endif
 #  include <windows.h>
+#  include <commctrl.h> /* the trackbar class */
 #else
 #  include "platform/winapi.h"
 #endif

@@ -67,4 +67,7 @@ XFM_PLATFORM_API FARPROC GetProcAddress(HMODULE module, LPCSTR nameOrOrdinal);
 }
 #endif
 
+/* Windows, dialogs, controls and resources. */
+#include "platform/window.h"
+
 #endif

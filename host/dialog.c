@@ -1,0 +1,489 @@
+#include "host/dialog.h"
+
+#include <string.h>
+
+#include "host/format_number.h"
+
+/* Follows the host's preview notices; belongs to the library, not to one
+ * dialog, so it outlives every dialog. */
+static int32_t previewPlaying;
+
+enum { EDIT_TEXT_SIZE = 20 };
+
+int previewIsPlaying(void)
+{
+    return previewPlaying;
+}
+
+int32_t truncateSetting(double value)
+{
+    if (value != value)
+        return 0;
+    if (value >= 2147483647.0)
+        return INT32_MAX;
+    if (value <= -2147483648.0)
+        return INT32_MIN;
+    return (int32_t)value;
+}
+
+int32_t *settingsField(const DialogState *state, uint16_t field)
+{
+    return (int32_t *)((unsigned char *)state->settings + field);
+}
+
+void notifyPreview(const DialogState *state)
+{
+    if (previewPlaying)
+        previewChanged(state->context, 1);
+}
+
+static DialogState *attachedState(HWND dialog)
+{
+    return (DialogState *)(intptr_t)GetWindowLongPtrA(dialog, GWLP_USERDATA);
+}
+
+static HWND item(HWND dialog, int id)
+{
+    return GetDlgItem(dialog, id);
+}
+
+static int isChecked(HWND dialog, int id)
+{
+    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+}
+
+static void writeText(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+{
+    const DialogScale *scale = parameter->scale;
+    char text[EDIT_TEXT_SIZE];
+    double shown = (double)*settingsField(state, parameter->field) * scale->shownPerStep + scale->shownOffset;
+    FormatNumber(text, sizeof text, shown, scale->fractionDigits);
+    SetDlgItemTextA(dialog, parameter->editId, text);
+}
+
+void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+{
+    SetScrollPos(item(dialog, parameter->barId), SB_CTL, *settingsField(state, parameter->field), TRUE);
+    writeText(parameter, state, dialog);
+}
+
+void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->parameterCount; i++) {
+        const DialogParameter *p = &description->parameters[i];
+        SetScrollPos(item(dialog, p->barId), SB_CTL, *settingsField(state, p->field), TRUE);
+    }
+    for (int i = 0; i < description->parameterCount; i++)
+        writeText(&description->parameters[i], state, dialog);
+    CheckDlgButton(dialog, ID_LOCK, *settingsField(state, description->lockField) ? BST_CHECKED : BST_UNCHECKED);
+    for (int i = 0; i < description->switchCount; i++) {
+        const DialogSwitch *s = &description->switches[i];
+        CheckDlgButton(dialog, s->boxId, *settingsField(state, s->field) ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void readControls(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->parameterCount; i++) {
+        const DialogParameter *p = &description->parameters[i];
+        *settingsField(state, p->field) = GetScrollPos(item(dialog, p->barId), SB_CTL);
+    }
+    for (int i = 0; i < description->switchCount; i++) {
+        const DialogSwitch *s = &description->switches[i];
+        *settingsField(state, s->field) = isChecked(dialog, s->boxId);
+    }
+    *settingsField(state, description->lockField) = isChecked(dialog, ID_LOCK);
+}
+
+static void toControls(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    if (description->settingsToControls)
+        description->settingsToControls(state, dialog);
+    else
+        showSettings(description, state, dialog);
+}
+
+static void toSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    if (description->controlsToSettings)
+        description->controlsToSettings(state, dialog);
+    else
+        readControls(description, state, dialog);
+}
+
+static int locked(const DialogDescription *description, const DialogState *state)
+{
+    return *settingsField(state, description->lockField) != 0;
+}
+
+/* ---- start-up ---- */
+
+/* Without its state or the settings the dialog cannot work: it gives back
+ * what it obtained and ends with the value of a dialog that could not be
+ * created, before the host hears of it. */
+static INT_PTR startDialog(const DialogDescription *description, HWND dialog, XfmContext *context)
+{
+    HGLOBAL self = GlobalAlloc(GHND, sizeof(DialogState));
+    DialogState *state = self ? GlobalLock(self) : NULL;
+    void *settings = state && context ? GlobalLock(context->settingsHandle) : NULL;
+    if (!settings) {
+        if (state)
+            GlobalUnlock(self);
+        if (self)
+            GlobalFree(self);
+        EndDialog(dialog, -1);
+        return 0;
+    }
+    state->self = self;
+    state->settingsHandle = context->settingsHandle;
+    state->settings = settings;
+    state->context = context;
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, (LONG_PTR)(intptr_t)state);
+
+    context->dialogWindow = dialog;
+    registerDialog(context, dialog);
+
+    PresetPanel panel;
+    memset(&panel, 0, sizeof panel);
+    panel.size = sizeof panel;
+    for (size_t i = 0; i + 1 < sizeof panel.sectionName && description->presetSection[i]; i++)
+        panel.sectionName[i] = description->presetSection[i];
+    panel.dialogWindow = dialog;
+    panel.commandId = ID_HOST_PRESETS;
+    panel.frameId = ID_PRESET_FRAME;
+    setupPresets(context, &panel);
+
+    toControls(description, state, dialog);
+    if (context->queryInfo && (context->queryInfo->flags & XFM_FLAG_CONFIRM_AT_ONCE))
+        PostMessageA(dialog, WM_COMMAND, ID_OK, 0);
+
+    for (int i = 0; i < description->parameterCount; i++) {
+        const DialogParameter *p = &description->parameters[i];
+        const DialogScale *scale = p->scale;
+        SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, scale->minimum,
+                           scale->maximum + scale->page, (UINT)scale->page, *settingsField(state, p->field), 0};
+        SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
+    }
+    for (int i = 0; i < description->parameterCount; i++)
+        writeText(&description->parameters[i], state, dialog);
+    CheckDlgButton(dialog, ID_LOCK, *settingsField(state, description->lockField) ? BST_CHECKED : BST_UNCHECKED);
+    for (int i = 0; i < description->switchCount; i++) {
+        const DialogSwitch *s = &description->switches[i];
+        CheckDlgButton(dialog, s->boxId, *settingsField(state, s->field) ? BST_CHECKED : BST_UNCHECKED);
+    }
+    CheckDlgButton(dialog, ID_BYPASS, *settingsField(state, description->bypassField) ? BST_CHECKED : BST_UNCHECKED);
+    if (description->started)
+        description->started(state, dialog);
+
+    int shown = description->rightChannelRule == RIGHT_CHANNEL_ALWAYS_SHOWN ||
+                (description->rightChannelRule == RIGHT_CHANNEL_SHOWN_FOR_STEREO ? context->channels == 2
+                                                                                 : context->channels != 1);
+    for (int i = 0; i < description->rightChannelControlCount; i++)
+        ShowWindow(item(dialog, description->rightChannelControls[i]), shown ? SW_SHOW : SW_HIDE);
+    return 1;
+}
+
+/* ---- commands ---- */
+
+static void releaseSettings(DialogState *state)
+{
+    GlobalUnlock(state->settingsHandle);
+    state->settingsHandle = NULL;
+    state->settings = NULL;
+}
+
+static INT_PTR confirm(const DialogDescription *description, DialogState *state, HWND dialog, int result)
+{
+    stopPreview(state->context);
+    /* Return pressed in the host's preset panel reaches the dialog as OK;
+     * the host gets its command instead and the dialog stays open. */
+    HWND focus = GetFocus();
+    if (focus && focus == item(dialog, ID_HOST_PANEL_FOCUS)) {
+        PostMessageA(dialog, WM_COMMAND, ID_HOST_PANEL_FOCUS, (LPARAM)(((uintptr_t)focus & 0xFFFF) | (2u << 16)));
+        return 1;
+    }
+    toSettings(description, state, dialog);
+    releaseSettings(state);
+    EndDialog(dialog, result);
+    return 1;
+}
+
+static void previewNotice(const DialogDescription *description, DialogState *state, HWND dialog, WORD code)
+{
+    int playing;
+    switch (code) {
+    case PREVIEW_STARTED: playing = 1; break;
+    case PREVIEW_STOPPED:
+    case PREVIEW_ENDED: playing = 0; break;
+    case PREVIEW_STOP_REQUEST: stopPreview(state->context); return;
+    default: return;
+    }
+    if (state->settings)
+        *settingsField(state, description->previewActiveField) = playing;
+    previewPlaying = playing;
+    SetDlgItemTextA(dialog, ID_PREVIEW, playing ? "&Stop" : "&Preview");
+}
+
+static void lockChanged(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    int ticked = isChecked(dialog, ID_LOCK);
+    *settingsField(state, description->lockField) = ticked;
+    if (!ticked) {
+        if (description->lockClearNotifies)
+            notifyPreview(state);
+        return;
+    }
+    const DialogParameter *parameters = description->parameters;
+    for (int i = 0; i < description->parameterCount; i++)
+        if (parameters[i].copyOnLock && parameters[i].partner >= 0)
+            *settingsField(state, parameters[parameters[i].partner].field) = *settingsField(state, parameters[i].field);
+    for (int i = 0; i < description->parameterCount; i++)
+        if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
+            const DialogParameter *right = &parameters[parameters[i].partner];
+            SetScrollPos(item(dialog, right->barId), SB_CTL, *settingsField(state, right->field), TRUE);
+        }
+    for (int i = 0; i < description->parameterCount; i++)
+        if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
+            char text[EDIT_TEXT_SIZE];
+            GetDlgItemTextA(dialog, parameters[i].editId, text, sizeof text);
+            SetDlgItemTextA(dialog, parameters[parameters[i].partner].editId, text);
+        }
+    if (description->lockCopied)
+        description->lockCopied(state, dialog);
+    notifyPreview(state);
+}
+
+static void switchChanged(const DialogDescription *description, const DialogState *state, HWND dialog,
+                          const DialogSwitch *box)
+{
+    int32_t value = isChecked(dialog, box->boxId);
+    *settingsField(state, box->field) = value;
+    if (box->partner >= 0 && locked(description, state)) {
+        const DialogSwitch *other = &description->switches[box->partner];
+        *settingsField(state, other->field) = value;
+        CheckDlgButton(dialog, other->boxId, value ? BST_CHECKED : BST_UNCHECKED);
+    }
+    notifyPreview(state);
+}
+
+/* Every notice of a box goes to the host first; only a change the user typed
+ * (the box has the focus) is taken over, so texts the dialog writes itself
+ * never feed back. */
+static void editChanged(const DialogDescription *description, const DialogState *state, HWND dialog,
+                        const DialogParameter *parameter, WPARAM wParam)
+{
+    const DialogScale *scale = parameter->scale;
+    double value = 0.0;
+    editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
+    if (HIWORD(wParam) != EN_CHANGE)
+        return;
+    HWND box = item(dialog, parameter->editId);
+    if (!box || GetFocus() != box)
+        return;
+    char text[EDIT_TEXT_SIZE];
+    GetDlgItemTextA(dialog, parameter->editId, text, sizeof text);
+    value = 0.0;
+    editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
+    if (scale->limitTypedToMaximum && value > scale->editMaximum)
+        value = scale->editMaximum;
+    int32_t setting = truncateSetting((value - scale->shownOffset) * scale->stepsPerShown);
+    *settingsField(state, parameter->field) = setting;
+    SetScrollPos(item(dialog, parameter->barId), SB_CTL, setting, TRUE);
+    if (parameter->partner >= 0 && locked(description, state)) {
+        const DialogParameter *partner = &description->parameters[parameter->partner];
+        *settingsField(state, partner->field) = setting;
+        SetScrollPos(item(dialog, partner->barId), SB_CTL, setting, TRUE);
+        SetDlgItemTextA(dialog, partner->editId, text);
+    }
+    notifyPreview(state);
+}
+
+static INT_PTR command(const DialogDescription *description, DialogState *state, HWND dialog, WPARAM wParam,
+                       LPARAM lParam)
+{
+    WORD id = LOWORD(wParam), code = HIWORD(wParam);
+    XfmContext *context = state->context;
+    if (id == ID_PREVIEW_STATE) {
+        previewNotice(description, state, dialog, code);
+        return 1;
+    }
+    if (id == ID_HELP) {
+        WinHelpA(dialog, context->helpFile, HELP_KEY, (ULONG_PTR)DIALOG_HELP_KEYWORD);
+        return 1;
+    }
+    /* Everything else works on the settings, which OK, Close and Cancel
+     * have released. */
+    if (!state->settings)
+        return 1;
+    switch (id) {
+    case ID_OK: return confirm(description, state, dialog, 1);
+    case ID_CLOSE: return confirm(description, state, dialog, 2);
+    case ID_CANCEL:
+        releaseSettings(state);
+        EndDialog(dialog, 0);
+        return 1;
+    case ID_PREVIEW:
+        if (previewPlaying) {
+            stopPreview(context);
+        } else {
+            *settingsField(state, description->previewActiveField) = 1;
+            startPreview(context, 32, 4);
+        }
+        return 1;
+    case ID_HOST_PRESETS:
+        if (code == PRESET_STORE) {
+            toSettings(description, state, dialog);
+        } else if (code == PRESET_RECALLED) {
+            toControls(description, state, dialog);
+            notifyPreview(state);
+        }
+        return 1;
+    case ID_BYPASS:
+        *settingsField(state, description->bypassField) = isChecked(dialog, ID_BYPASS);
+        notifyPreview(state);
+        return 1;
+    case ID_LOCK:
+        lockChanged(description, state, dialog);
+        return 1;
+    default: break;
+    }
+    for (int i = 0; i < description->switchCount; i++)
+        if (description->switches[i].boxId == id) {
+            switchChanged(description, state, dialog, &description->switches[i]);
+            return 1;
+        }
+    for (int i = 0; i < description->parameterCount; i++)
+        if (description->parameters[i].editId == id) {
+            editChanged(description, state, dialog, &description->parameters[i], wParam);
+            return 1;
+        }
+    if (description->command)
+        description->command(state, dialog, wParam, lParam);
+    return 1;
+}
+
+/* ---- scroll bars ---- */
+
+static int clamp(int value, int low, int high)
+{
+    return value < low ? low : value > high ? high : value;
+}
+
+static INT_PTR scrollMessage(const DialogDescription *description, DialogState *state, HWND dialog, UINT message,
+                             WPARAM wParam, LPARAM lParam)
+{
+    if (!state->settings)
+        return 1;
+    HWND bar = (HWND)(intptr_t)lParam;
+    int id = bar ? GetDlgCtrlID(bar) : 0;
+    const DialogParameter *parameter = NULL;
+    for (int i = 0; i < description->parameterCount; i++)
+        if (id && description->parameters[i].barId == id)
+            parameter = &description->parameters[i];
+    if (!parameter) {
+        if (description->scroll)
+            description->scroll(state, dialog, message, wParam, lParam);
+        return 1;
+    }
+    const DialogScale *scale = parameter->scale;
+    int current = GetScrollPos(bar, SB_CTL);
+    if (!scale->wholePositions)
+        current = (int16_t)current;
+    int position = current;
+    switch (LOWORD(wParam)) {
+    case SB_LINELEFT: position = clamp(current - scale->lineStep, scale->minimum, scale->maximum); break;
+    case SB_LINERIGHT: position = clamp(current + scale->lineStep, scale->minimum, scale->maximum); break;
+    case SB_PAGELEFT: position = clamp(current - scale->pageStep, scale->minimum, scale->maximum); break;
+    case SB_PAGERIGHT: position = clamp(current + scale->pageStep, scale->minimum, scale->maximum); break;
+    case SB_ENDSCROLL: position = clamp(current, scale->minimum, scale->maximum); break;
+    case SB_THUMBTRACK:
+        position = scale->wholePositions ? (int)HIWORD(wParam) : (int16_t)HIWORD(wParam);
+        if (scale->limitThumb && position > scale->maximum)
+            position = scale->maximum;
+        break;
+    default: break;
+    }
+    SetScrollPos(bar, SB_CTL, position, TRUE);
+    *settingsField(state, parameter->field) = position;
+    writeText(parameter, state, dialog);
+    if (parameter->partner >= 0 && locked(description, state)) {
+        const DialogParameter *partner = &description->parameters[parameter->partner];
+        *settingsField(state, partner->field) = position;
+        SetScrollPos(item(dialog, partner->barId), SB_CTL, position, TRUE);
+        writeText(partner, state, dialog);
+    }
+    notifyPreview(state);
+    return 1;
+}
+
+/* ---- the dialog procedure ---- */
+
+static INT_PTR highlight(const DialogState *state, HWND dialog, WPARAM wParam, LPARAM lParam)
+{
+    WORD id = state->context->highlightEditId;
+    if (id == 0 || lParam == 0 || (HWND)(intptr_t)lParam != item(dialog, id))
+        return 0;
+    SetTextColor((HDC)(uintptr_t)wParam, RGB(255, 0, 0));
+    return (INT_PTR)(uintptr_t)GetStockObject(WHITE_BRUSH);
+}
+
+/* The window is going away: its state goes with it, and a settings block
+ * still held (the dialog ended without OK, Close or Cancel) is released. */
+static void destroyed(DialogState *state, HWND dialog)
+{
+    if (state) {
+        if (state->settingsHandle)
+            releaseSettings(state);
+        HGLOBAL self = state->self;
+        GlobalUnlock(self);
+        GlobalFree(self);
+    }
+    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+}
+
+INT_PTR dispatchSettingsDialog(const DialogDescription *description, HWND dialog, UINT message, WPARAM wParam,
+                               LPARAM lParam)
+{
+    DialogState *state = attachedState(dialog);
+    if (state && state->context && dialogHook(state->context, dialog, message, wParam, lParam))
+        return 1;
+    switch (message) {
+    case WM_INITDIALOG:
+        return state ? 1 : startDialog(description, dialog, (XfmContext *)(intptr_t)lParam);
+    case WM_COMMAND:
+        return state ? command(description, state, dialog, wParam, lParam) : 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        return state ? scrollMessage(description, state, dialog, message, wParam, lParam) : 0;
+    case WM_CTLCOLOREDIT:
+        return state ? highlight(state, dialog, wParam, lParam) : 0;
+    case WM_CLOSE:
+        PostMessageA(dialog, WM_COMMAND, ID_CANCEL, 0);
+        return 1;
+    case WM_HELP:
+        PostMessageA(dialog, WM_COMMAND, ID_HELP, 0);
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(dialog, &paint);
+        EndPaint(dialog, &paint);
+        return 0;
+    }
+    case WM_DESTROY:
+        destroyed(state, dialog);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+int32_t runSettingsDialog(HWND parent, HINSTANCE module, XfmContext *context)
+{
+    FARPROC found = GetProcAddress(module, MAKEINTRESOURCEA(XFM_ORDINAL_DIALOG_PROC));
+    if (!found)
+        return -1;
+    DLGPROC procedure = (DLGPROC)(void (*)(void))found;
+    INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(DIALOG_TEMPLATE_ID), parent, procedure,
+                                     (LPARAM)(intptr_t)context);
+    return (int16_t)(uint16_t)(uintptr_t)result;
+}

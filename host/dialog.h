@@ -1,0 +1,165 @@
+/* The settings dialog every plug-in with settings shares: a state record
+ * attached to the window, the host's hook offered every message first, the
+ * start-up sequence that registers the dialog and lets the host build its
+ * preset panel, OK, Close and Cancel, preview together with the host, Bypass,
+ * Help, Lock Left/Right and the protocols of scroll bars and edit boxes.
+ *
+ * A plug-in describes its dialog once in a DialogDescription: the offsets of
+ * the switches the framework writes, its parameters shown by a scroll bar and
+ * an edit box on a linear scale, its plain switch boxes, the right-channel
+ * controls to hide for mono, and hooks for whatever is its own. Its exports
+ * are then one line each:
+ *
+ *     int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *c)
+ *     { return runSettingsDialog(parent, module, c); }
+ *     INT_PTR XFM_CALL DIALOGMsgProc(HWND d, UINT m, WPARAM w, LPARAM l)
+ *     { return dispatchSettingsDialog(&description, d, m, w, l); }
+ */
+#ifndef XFM_HOST_DIALOG_H
+#define XFM_HOST_DIALOG_H
+
+#include "host/services.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Ids every settings dialog shares: its own controls and the host's. */
+enum {
+    DIALOG_TEMPLATE_ID = 500,
+    ID_OK = 1,
+    ID_CANCEL = 2,
+    ID_PREVIEW_STATE = 4,   /* host's command: preview state notices */
+    ID_CLOSE = 8,
+    ID_PREVIEW = 9,
+    ID_HELP = 300,
+    ID_HOST_PANEL_FOCUS = 1005,
+    ID_HOST_PRESETS = 1026, /* host's command: preset notices */
+    ID_LOCK = 1030,
+    ID_PRESET_FRAME = 1032,
+    ID_BYPASS = 1056,
+};
+
+/* Notification codes of the host's commands 4 and 1026. */
+enum {
+    PREVIEW_STARTED = 1,
+    PREVIEW_STOPPED = 2,
+    PREVIEW_ENDED = 3,
+    PREVIEW_STOP_REQUEST = 4,
+    PRESET_STORE = 101,   /* the host is about to read the settings */
+    PRESET_RECALLED = 106, /* the host has written a preset into the settings */
+};
+
+#define DIALOG_HELP_KEYWORD "Tamo"
+
+/* Attached to the dialog window (GWLP_USERDATA) from WM_INITDIALOG until
+ * WM_DESTROY, in movable memory it holds locked. settingsHandle is 0 once
+ * OK, Close or Cancel has released the settings block. */
+typedef struct DialogState {
+    HGLOBAL self;
+    HGLOBAL settingsHandle;
+    void *settings;
+    XfmContext *context;
+} DialogState;
+
+#if UINTPTR_MAX == 0xFFFFFFFFu
+static_assert(sizeof(DialogState) == 16, "DialogState size");
+#endif
+
+/* A setting on a linear scale: shown = setting × shownPerStep + shownOffset;
+ * a typed value becomes setting = (value − shownOffset) × stepsPerShown,
+ * truncated toward zero. */
+typedef struct DialogScale {
+    int32_t minimum, maximum;     /* where line, page and end-of-scroll stop */
+    int32_t page;                 /* the bar's page: its range ends at maximum + page */
+    int32_t lineStep, pageStep;
+    double shownPerStep, shownOffset, stepsPerShown;
+    double editMinimum, editMaximum; /* the limits handed to editValue */
+    int16_t fractionDigits;
+    /* A typed value above editMaximum is taken as editMaximum. */
+    uint8_t limitTypedToMaximum;
+    /* A dragged thumb stops at maximum instead of maximum + 1. */
+    uint8_t limitThumb;
+    /* Positions are read as 32-bit values instead of signed 16-bit ones. */
+    uint8_t wholePositions;
+} DialogScale;
+
+/* A parameter shown by a scroll bar (whose position is the setting) and an
+ * edit box. partner is the index of the other channel's parameter that Lock
+ * Left/Right keeps equal, or -1; copyOnLock marks the left parameters whose
+ * values the ticked Lock copies to their partners. */
+typedef struct DialogParameter {
+    uint16_t barId, editId;
+    uint16_t field; /* byte offset of the int32 setting */
+    int16_t partner;
+    uint8_t copyOnLock;
+    const DialogScale *scale;
+} DialogParameter;
+
+/* An automatic check box that holds a 0/1 setting. Under Lock a partner box
+ * (index, or -1) mirrors it. */
+typedef struct DialogSwitch {
+    uint16_t boxId;
+    uint16_t field;
+    int16_t partner;
+} DialogSwitch;
+
+typedef enum {
+    RIGHT_CHANNEL_SHOWN_FOR_STEREO, /* shown for 2 channels, hidden otherwise */
+    RIGHT_CHANNEL_HIDDEN_FOR_MONO,  /* hidden for 1 channel, shown otherwise */
+    RIGHT_CHANNEL_ALWAYS_SHOWN,
+} RightChannelRule;
+
+typedef struct DialogDescription {
+    const char *presetSection;
+    uint16_t previewActiveField, bypassField, lockField;
+    const DialogParameter *parameters;
+    int parameterCount;
+    const DialogSwitch *switches;
+    int switchCount;
+    const uint16_t *rightChannelControls;
+    int rightChannelControlCount;
+    RightChannelRule rightChannelRule;
+    /* Unticking Lock Left/Right tells a playing preview as well. */
+    uint8_t lockClearNotifies;
+
+    /* Settings to controls (start-up, preset recalled) and controls to
+     * settings (OK, Close, preset stored). NULL: the generic routines below. */
+    void (*settingsToControls)(const DialogState *state, HWND dialog);
+    void (*controlsToSettings)(const DialogState *state, HWND dialog);
+    /* Optional: extra start-up steps after the generic ones; commands and
+     * scroll messages from controls the tables do not describe (return 1
+     * when handled, 0 otherwise); extra work after Lock copied its values. */
+    void (*started)(const DialogState *state, HWND dialog);
+    int (*command)(const DialogState *state, HWND dialog, WPARAM wParam, LPARAM lParam);
+    int (*scroll)(const DialogState *state, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    void (*lockCopied)(const DialogState *state, HWND dialog);
+} DialogDescription;
+
+/* XfmSetup: runs dialog 500 of the module with the module's ordinal-100
+ * export as its procedure. 1 OK, 2 Close, 0 Cancel, -1 when the dialog
+ * cannot be created (also when its state or the settings cannot be had). */
+int32_t runSettingsDialog(HWND parent, HINSTANCE module, XfmContext *context);
+
+/* DIALOGMsgProc. */
+INT_PTR dispatchSettingsDialog(const DialogDescription *description, HWND dialog, UINT message, WPARAM wParam,
+                               LPARAM lParam);
+
+/* The generic routines: bars, edit texts, switch boxes and Lock from the
+ * settings; and bar positions, switches and Lock back into them. */
+void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog);
+void readControls(const DialogDescription *description, const DialogState *state, HWND dialog);
+
+/* Pieces for a plug-in's own handlers. */
+int32_t *settingsField(const DialogState *state, uint16_t field);
+void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog);
+void notifyPreview(const DialogState *state);
+int previewIsPlaying(void);
+/* Whole-number conversion that truncates toward zero and saturates. */
+int32_t truncateSetting(double value);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
