@@ -35,6 +35,8 @@ void sideChainMono(SideChain *chain, int32_t mix, int32_t drive, int32_t cutoff,
     chain->sampleRate = sampleRate;
 }
 
+/* The stereo path derives its drive constants from 0.3 in single precision
+ * (0.3f, and 0.3f x 0.0001 per step) and has a lower cutoff ceiling. */
 void sideChainStereo(SideChain *chain, int32_t mix, int32_t drive, int32_t cutoff, uint32_t sampleRate)
 {
     shaperSetup(chain, 0.30000001192092896 + 3.0000001192092897e-05 * drive);
@@ -91,9 +93,9 @@ static inline double harmonics(const SideChain *chain, double y)
     return sin(chain->piDrive * u) * chain->sineScale - u;
 }
 
-static inline float mixed(const SideChain *chain, double dry, double harmonics)
+static inline float mixed(const SideChain *chain, double dry, double generated)
 {
-    return (float)(dry + chain->mix * harmonics * fullScale);
+    return (float)(dry + chain->mix * generated * fullScale);
 }
 
 /* A block runs in chunks, each in two passes: the high-pass recursion, bound
@@ -102,13 +104,12 @@ static inline float mixed(const SideChain *chain, double dry, double harmonics)
  * the sine. */
 enum { CHUNK_FRAMES = 256 };
 
-/* Filters n samples taken `stride` floats apart into out. */
-static void highPassRun(HighPassSlot *slot, const float *in, int32_t stride, double *out, int32_t n)
+static void highPassRun(HighPassSlot *slot, const float *in, double *out, int32_t n)
 {
     const double b0 = slot->b0, b1 = slot->b1, a1 = slot->a1, a2 = slot->a2;
     double x1 = slot->x1, x2 = slot->x2, y1 = slot->y1, y2 = slot->y2;
     for (int32_t i = 0; i < n; i++) {
-        double x = in[i * stride];
+        double x = in[i];
         double y = b0 * (x + x2) + b1 * x1 - a1 * y1 - a2 * y2;
         x2 = x1, x1 = x;
         y2 = y1, y1 = y;
@@ -160,7 +161,7 @@ void stimulateMono(HighPassSlot *slot, const SideChain *chain, float *samples, i
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + first;
         int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
-        highPassRun(slot, chunk, 1, filtered, n);
+        highPassRun(slot, chunk, filtered, n);
         for (int32_t i = 0; i < n; i++) {
             double dry = *effectOnly ? 0.0 : chunk[i];
             chunk[i] = mixed(chain, dry, harmonics(chain, filtered[i]));
