@@ -261,11 +261,11 @@ static INT_PTR runTemplate(const unsigned char *bytes, size_t size, HWND parent,
 
 /* A template in memory carries no length; its fields are read within a
  * generous bound, as a template is never near it. */
-INT_PTR DialogBoxIndirectParamA(HINSTANCE module, const void *dialogTemplate, HWND parent, DLGPROC proc,
+INT_PTR DialogBoxIndirectParamA(HINSTANCE module, const DLGTEMPLATE *dialogTemplate, HWND parent, DLGPROC proc,
                                 LPARAM initParam)
 {
     (void)module;
-    return runTemplate(dialogTemplate, 0x10000, parent, proc, initParam);
+    return runTemplate((const unsigned char *)dialogTemplate, 0x10000, parent, proc, initParam);
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM initParam)

@@ -30,6 +30,8 @@ typedef struct XfmMenu *HMENU;
 typedef struct XfmResource *HRSRC;
 
 typedef INT_PTR(CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+/* A binary dialog template, as the resource compiler writes it. */
+typedef struct XfmDialogTemplate DLGTEMPLATE;
 
 typedef struct tagPOINT {
     LONG x, y;
@@ -233,7 +235,7 @@ typedef struct tagINITCOMMONCONTROLSEX {
 /* Dialogs and windows. */
 XFM_PLATFORM_API INT_PTR DialogBoxParamA(HINSTANCE module, LPCSTR templateName, HWND parent, DLGPROC proc,
                                          LPARAM initParam);
-XFM_PLATFORM_API INT_PTR DialogBoxIndirectParamA(HINSTANCE module, const void *dialogTemplate, HWND parent,
+XFM_PLATFORM_API INT_PTR DialogBoxIndirectParamA(HINSTANCE module, const DLGTEMPLATE *dialogTemplate, HWND parent,
                                                  DLGPROC proc, LPARAM initParam);
 XFM_PLATFORM_API BOOL EndDialog(HWND dialog, INT_PTR result);
 XFM_PLATFORM_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y,
