@@ -78,7 +78,7 @@ static double lane(__m128d v, int right)
 
 void loadEchoBands(EchoBands *bands, int channels)
 {
-    static const BandFilter silent;
+    static const BandFilter silent = {0};
     bands->count = bandsInUse;
     bands->channels = channels;
     bands->steps = 0;

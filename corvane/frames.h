@@ -11,6 +11,10 @@
 #include "corvane/echo.h"
 #include "corvane/equalizer.h"
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 #define FRAME_STEP static inline __attribute__((always_inline))
 
 /* What the frames of a block share. */
@@ -100,5 +104,9 @@ FRAME_STEP void stereoEchoOut(Frames *f, float *frame, __m128d w, int open)
 /* The wide loop of echo_avx.c: stereo frames first to end - 1 with all ten
  * bands in use, on processors with AVX. */
 void stereoFramesWide(Frames *f, float *samples, int32_t first, int32_t end, int open);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

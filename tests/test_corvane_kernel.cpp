@@ -1,0 +1,295 @@
+// corvane's echo kernel and equalizer from the inside: the sources are
+// compiled into this program, with their own module-wide band filters, so
+// that the tests can set and read the sections directly. What the host cannot
+// see is checked here: the equalizer's 64-bit output W, which the float
+// rings and samples round away, in every lane layout against the plain
+// section steps; the bookkeeping that hands the sections back to the module;
+// the coefficient cache; rings that are zeroed only as the echo reaches them.
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "corvane/echo.c"
+#include "corvane/echo_avx.c"
+#include "corvane/equalizer.c"
+#include "tests/support.h"
+
+namespace xfm::test {
+namespace {
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(const BandFilter &a, const BandFilter &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Sections in the middle of some earlier signal: every history different.
+void scrambleSections(uint32_t seed)
+{
+    std::memset(bandFilters, 0, sizeof bandFilters);
+    auto values = noise(4 * BAND_FILTERS, 1, 3000.0f, seed);
+    for (int k = 0; k < BAND_FILTERS; k++) {
+        bandFilters[k].x1 = values[4 * k];
+        bandFilters[k].x2 = values[4 * k + 1];
+        bandFilters[k].y1 = values[4 * k + 2] * 0.01;
+        bandFilters[k].y2 = values[4 * k + 3] * 0.01;
+    }
+}
+
+const int32_t kCuts[EQ_BANDS] = {10500, 300, 9000, 4711, 15000, 12000, 6000, 2500, 15000, 800};
+
+// W for both channels from the plain section steps, one band after another.
+std::vector<double> plainEqualizer(const std::vector<double> &a, int channels, int32_t rate)
+{
+    double weight[EQ_BANDS];
+    for (int k = 0; k < EQ_BANDS; k++)
+        weight[k] = std::pow(10, kCuts[k] * (1.0 / 15000) * -0.75) - 1;
+    std::vector<double> w;
+    for (std::size_t i = 0; i < a.size(); i += 2)
+        for (int ch = 0; ch < channels; ch++) {
+            double sum = a[i + ch];
+            for (int k = 0; k < EQ_BANDS; k++)
+                if (2 * bandFrequency[k] < rate)
+                    sum = sum + weight[k] * stepBandFilter(ch * RIGHT_FILTERS + k, a[i + ch], bandFrequency[k], rate);
+            w.push_back(sum);
+        }
+    return w;
+}
+
+std::vector<double> laneEqualizer(const std::vector<double> &a, int channels)
+{
+    EchoBands bands;
+    loadEchoBands(&bands, channels);
+    std::vector<double> w;
+    for (std::size_t i = 0; i < a.size(); i += 2) {
+        const __m128d out = equalizeEcho(&bands, bands.count, _mm_set_pd(channels == 2 ? a[i + 1] : 0.0, a[i]),
+                                         bands.steps & 1);
+        w.push_back(lane(out, 0));
+        if (channels == 2)
+            w.push_back(lane(out, 1));
+    }
+    storeEchoBands(&bands);
+    return w;
+}
+
+__attribute__((target("avx"))) std::vector<double> wideEqualizer(const std::vector<double> &a)
+{
+    EchoBands bands;
+    loadEchoBands(&bands, 2);
+    WideBands wide;
+    widen(&wide, &bands);
+    std::vector<double> w;
+    for (std::size_t i = 0; i < a.size(); i += 2) {
+        const __m128d out = equalizeWide(&wide, &bands, _mm_set_pd(a[i + 1], a[i]), bands.steps & 1);
+        w.push_back(lane(out, 0));
+        w.push_back(lane(out, 1));
+    }
+    narrow(&bands, &wide);
+    storeEchoBands(&bands);
+    return w;
+}
+
+bool avxUsable()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
+}
+
+struct LayoutCase {
+    const char *name;
+    int channels;
+    int32_t rate;
+    int frames;
+    bool wide;
+};
+
+class CorvaneLanes : public testing::TestWithParam<LayoutCase> {};
+
+// The same W, to the bit, and the same sections afterwards.
+TEST_P(CorvaneLanes, EqualizeAsThePlainSectionSteps)
+{
+    const LayoutCase c = GetParam();
+    if (c.wide && !avxUsable())
+        GTEST_SKIP() << "no AVX here";
+    std::vector<double> a;
+    for (float x : noise(c.frames, 2, 20000.0f, 7))
+        a.push_back(x);
+
+    scrambleSections(3);
+    primeBandFilters(c.rate);
+    setBandWeights(kCuts);
+    BandFilter start[BAND_FILTERS];
+    std::memcpy(start, bandFilters, sizeof start);
+    const std::vector<double> expected = plainEqualizer(a, c.channels, c.rate);
+    BandFilter plainEnd[BAND_FILTERS];
+    std::memcpy(plainEnd, bandFilters, sizeof plainEnd);
+
+    std::memcpy(bandFilters, start, sizeof start);
+    const std::vector<double> actual = c.wide ? wideEqualizer(a) : laneEqualizer(a, c.channels);
+
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); i++)
+        if (!sameBits(actual[i], expected[i])) {
+            ADD_FAILURE() << "value " << i << ": " << actual[i] << ", expected " << expected[i];
+            break;
+        }
+    for (int k = 0; k < BAND_FILTERS; k++)
+        EXPECT_TRUE(sameBits(bandFilters[k], plainEnd[k])) << "section " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CorvaneLanes, testing::Values(
+    LayoutCase{"StereoTwoLanes", 2, 44100, 3001, false},
+    LayoutCase{"StereoTwoLanesNineBands", 2, 22050, 3000, false},
+    LayoutCase{"MonoTwoLanes", 1, 44100, 3001, false},
+    LayoutCase{"MonoTwoLanesSevenBands", 1, 8000, 3000, false},
+    LayoutCase{"StereoOneStep", 2, 48000, 1, false},
+    LayoutCase{"StereoFourLanes", 2, 44100, 3001, true},
+    LayoutCase{"StereoFourLanesTwoSteps", 2, 96000, 2, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A whole block through the four-lane loop and the two-lane loop: the same
+// samples, rings and sections, with the feeding frames ending at an odd
+// frame so that the equalizer steps change parity in mid-block.
+TEST(CorvaneKernel, WideAndNarrowLoopsAgree)
+{
+    if (!avxUsable())
+        GTEST_SKIP() << "no AVX here";
+    const int32_t rate = 44100, length = 60 * rate;
+    EchoBlock block{};
+    block.decayLeft = 0.6f, block.decayRight = 0.7f;
+    block.volumeLeft = 1.0f, block.volumeRight = 0.8f;
+    block.sign = -1.0f;
+    block.delayLeft = 7, block.delayRight = 3;
+    block.enableEq = 1, block.echoBounce = 1;
+
+    struct Result {
+        std::vector<float> samples, left, right;
+        BandFilter sections[BAND_FILTERS];
+    } results[2];
+    for (int wide = 0; wide < 2; wide++) {
+        scrambleSections(5);
+        primeBandFilters(rate);
+        setBandWeights(kCuts);
+        Result &r = results[wide];
+        r.left.assign(std::size_t(length) + 1, 0.0f);
+        r.right.assign(std::size_t(length) + 1, 0.0f);
+        EchoRing left, right;
+        startEchoRing(&left, r.left.data(), length);
+        startEchoRing(&right, r.right.data(), length);
+        wideLoop = wide;
+        r.samples = noise(2000, 2, 20000.0f, 9);
+        for (int32_t open : {2000, 1001, 0}) {  // whole blocks, then one that stops feeding at frame 1001
+            block.openFrames = open;
+            echoStereo(&left, &right, &block, r.samples.data(), 1000);
+            echoStereo(&left, &right, &block, r.samples.data() + 2000, 999);
+        }
+        std::memcpy(r.sections, bandFilters, sizeof r.sections);
+    }
+    wideLoop = -1;
+    EXPECT_EQ(results[1].samples, results[0].samples);
+    EXPECT_TRUE(results[1].left == results[0].left);
+    EXPECT_TRUE(results[1].right == results[0].right);
+    for (int k = 0; k < BAND_FILTERS; k++)
+        EXPECT_TRUE(sameBits(results[1].sections[k], results[0].sections[k])) << "section " << k;
+}
+
+TEST(CorvaneKernel, CoefficientsAreComputedOncePerRate)
+{
+    std::memset(bandFilters, 0, sizeof bandFilters);
+    primeBandFilters(44100);
+    const double g44100 = bandFilters[3].g;
+    EXPECT_EQ(bandFilters[3].cachedFrequency, 250);
+    EXPECT_EQ(bandFilters[3].cachedSampleRate, 44100);
+
+    // A marked coefficient survives every use at the same rate...
+    bandFilters[3].g = bandFilters[13].g = 12345.0;
+    primeBandFilters(44100);
+    EchoBands bands;
+    setBandWeights(kCuts);
+    loadEchoBands(&bands, 2);
+    storeEchoBands(&bands);
+    stepBandFilter(3, 1.0, 250, 44100);
+    EXPECT_EQ(bandFilters[3].g, 12345.0);
+    EXPECT_EQ(bandFilters[13].g, 12345.0);
+
+    // ...and is computed again for another rate, and for the first again.
+    primeBandFilters(48000);
+    EXPECT_EQ(bandFilters[3].cachedSampleRate, 48000);
+    EXPECT_NE(bandFilters[3].g, 12345.0);
+    EXPECT_NE(bandFilters[3].g, g44100);
+    primeBandFilters(44100);
+    EXPECT_EQ(bandFilters[3].g, g44100);
+    EXPECT_EQ(bandFilters[13].g, g44100);
+}
+
+TEST(CorvaneKernel, PrimingAdvancesTheSectionsInUseByOneSilentSample)
+{
+    std::memset(bandFilters, 0, sizeof bandFilters);
+    primeBandFilters(44100);
+    for (const BandFilter &f : bandFilters) {
+        EXPECT_EQ(f.x1, 0.0);
+        EXPECT_EQ(f.x2, 0.0);
+        EXPECT_EQ(f.y1, 0.0);
+        EXPECT_EQ(f.y2, 0.0);
+    }
+
+    // At 22050 Hz the 16 kHz band is left out: its sections keep everything.
+    scrambleSections(11);
+    BandFilter before[BAND_FILTERS];
+    std::memcpy(before, bandFilters, sizeof before);
+    primeBandFilters(22050);
+    for (int k : {9, 19})
+        EXPECT_TRUE(sameBits(bandFilters[k], before[k])) << "section " << k;
+    for (int k : {0, 8, 10, 18}) {
+        EXPECT_EQ(bandFilters[k].x1, 0.0);
+        EXPECT_EQ(bandFilters[k].x2, before[k].x1);
+        EXPECT_EQ(bandFilters[k].y2, before[k].y1);
+        EXPECT_EQ(bandFilters[k].cachedSampleRate, 22050);
+    }
+}
+
+// Rings whose memory starts out as NaN give the same echo as rings cleared
+// in full, whatever the delays and block lengths, through wraps of the ring
+// and delays of the whole ring.
+TEST(CorvaneKernel, RingsAreSilentWhereverTheEchoFirstReads)
+{
+    const int32_t length = 600;  // 10 Hz
+    struct Step {
+        int32_t delayLeft, delayRight, count;
+    };
+    const Step steps[] = {{5, 590, 17}, {600, 1, 40}, {300, 450, 250}, {1, 600, 333},
+                          {599, 2, 5}, {77, 77, 1500}, {600, 600, 700}};
+    for (int channels : {1, 2}) {
+        std::vector<float> outputs[2];
+        for (int poisoned = 0; poisoned < 2; poisoned++) {
+            const float fill = poisoned ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
+            std::vector<float> left(length + 1, fill), right(length + 1, fill);
+            EchoRing ringL, ringR;
+            startEchoRing(&ringL, left.data(), length);
+            startEchoRing(&ringR, right.data(), length);
+            uint32_t seed = 1;
+            for (const Step &s : steps) {
+                EchoBlock block{};
+                block.decayLeft = block.decayRight = 0.5f;
+                block.volumeLeft = block.volumeRight = 1.0f;
+                block.sign = 1.0f;
+                block.delayLeft = s.delayLeft, block.delayRight = s.delayRight;
+                block.openFrames = s.count;
+                auto samples = noise(s.count, channels, 100.0f, seed++);
+                if (channels == 1)
+                    echoMono(&ringL, &block, samples.data(), s.count);
+                else
+                    echoStereo(&ringL, &ringR, &block, samples.data(), s.count);
+                outputs[poisoned].insert(outputs[poisoned].end(), samples.begin(), samples.end());
+            }
+        }
+        ASSERT_EQ(outputs[1].size(), outputs[0].size());
+        for (std::size_t i = 0; i < outputs[0].size(); i++)
+            if (!(outputs[1][i] == outputs[0][i])) {
+                ADD_FAILURE() << (channels == 1 ? "mono" : "stereo") << " sample " << i << ": " << outputs[1][i]
+                              << ", expected " << outputs[0][i];
+                break;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace xfm::test
