@@ -62,6 +62,7 @@ public:
     // Actions a person could not have taken (the control hidden or disabled).
     std::vector<std::string> refused;
 
+    Instance &instance() const { return instance_; }
     HWND dialog() const { return dialog_; }
     HWND item(int id) const;
 

@@ -1,15 +1,71 @@
-/* The settings dialog is not built yet: XfmSetup reports a dialog that
- * cannot be created, and the dialog procedure handles nothing. */
-#include "host/xfm.h"
+/* glistra's settings dialog: seven parameters on one scale of 0 to 20000
+ * steps, each with a scroll bar and an edit box, the left and right ones
+ * paired for Lock Left/Right; Effect Only; the rest is the shared dialog. */
+#include "glistra/settings.h"
+
+#include "host/dialog.h"
+
+#define FIELD(name) ((uint16_t)offsetof(StimulatorSettings, name))
+
+/* Percent: 0.005 % per step; typed values above 100 are taken as 100. */
+static const DialogScale percent = {
+    .minimum = 0, .maximum = 20000, .page = 2000, .lineStep = 10, .pageStep = 2000,
+    .shownPerStep = 0.005, .shownOffset = 0.0, .stepsPerShown = 200.0,
+    .editMinimum = 0.0, .editMaximum = 100.0, .fractionDigits = 1, .limitTypedToMaximum = 1,
+};
+
+/* Cutoff: 5000 Hz at step 0, 0.5 Hz per step; typed values above 15000 Hz
+ * are taken as 15000. */
+static const DialogScale cutoff = {
+    .minimum = 0, .maximum = 20000, .page = 2000, .lineStep = 10, .pageStep = 2000,
+    .shownPerStep = 0.5, .shownOffset = 5000.0, .stepsPerShown = 2.0,
+    .editMinimum = 5000.0, .editMaximum = 15000.0, .fractionDigits = 0, .limitTypedToMaximum = 1,
+};
+
+enum { MIX_LEFT, MIX_RIGHT, DRIVE_LEFT, DRIVE_RIGHT, CUTOFF_LEFT, CUTOFF_RIGHT, SPREAD };
+
+static const DialogParameter parameters[] = {
+    [MIX_LEFT] = {1046, 114, FIELD(mixLeft), MIX_RIGHT, 1, &percent},
+    [MIX_RIGHT] = {1050, 115, FIELD(mixRight), MIX_LEFT, 0, &percent},
+    [DRIVE_LEFT] = {1045, 110, FIELD(driveLeft), DRIVE_RIGHT, 1, &percent},
+    [DRIVE_RIGHT] = {1049, 113, FIELD(driveRight), DRIVE_LEFT, 0, &percent},
+    [CUTOFF_LEFT] = {1061, 111, FIELD(cutoffLeft), CUTOFF_RIGHT, 1, &cutoff},
+    [CUTOFF_RIGHT] = {1048, 112, FIELD(cutoffRight), CUTOFF_LEFT, 0, &cutoff},
+    [SPREAD] = {1051, 116, FIELD(stereoSpread), -1, 0, &percent},
+};
+
+static const DialogSwitch switches[] = {
+    {1031, FIELD(effectOnly), -1},
+};
+
+/* The right channel's rows, the stereo spread and Lock Left/Right, with the
+ * channel letters: a mono dialog shows only the left rows, unlabelled. */
+static const uint16_t rightChannelControls[] = {
+    1049, 1050, 1048, 1051, 113, 115, 112, 116, 1030, 1078,
+    1079, 1068, 1080, 1081, 1067, 1071, 1082, 1083, 1070, 1084,
+};
+
+static const DialogDescription glistraDialog = {
+    .presetSection = "Glistra v1.1",
+    .previewActiveField = FIELD(previewActive),
+    .bypassField = FIELD(bypass),
+    .lockField = FIELD(lockLeftRight),
+    .parameters = parameters,
+    .parameterCount = sizeof parameters / sizeof parameters[0],
+    .switches = switches,
+    .switchCount = sizeof switches / sizeof switches[0],
+    .rightChannelControls = rightChannelControls,
+    .rightChannelControlCount = sizeof rightChannelControls / sizeof rightChannelControls[0],
+    .rightChannelRule = RIGHT_CHANNEL_SHOWN_FOR_STEREO,
+    .lockClearNotifies = 1,
+};
 
 int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
 {
-    (void)parent, (void)module, (void)context;
-    return -1;
+    return runSettingsDialog(parent, module, context);
 }
 
 INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)dialog, (void)message, (void)wParam, (void)lParam;
-    return 0;
+    return dispatchSettingsDialog(&glistraDialog, dialog, message, wParam, lParam);
 }

@@ -9,6 +9,9 @@
 #include <dlfcn.h>
 #include <string.h>
 
+/* Any language will do (FindResourceA). */
+enum { ANY_LANGUAGE = 0xFFFF };
+
 typedef struct {
     const unsigned char *begin, *end;
 } Blob;
@@ -67,6 +70,11 @@ static int matchId(const unsigned char *p, const unsigned char *limit, LPCSTR wa
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)
 {
+    return FindResourceExA(module, type, name, ANY_LANGUAGE);
+}
+
+HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language)
+{
     Blob blob;
     if (!name || !type || !findBlob(module, &blob))
         return NULL;
@@ -77,8 +85,14 @@ HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type)
             (size_t)(blob.end - entry) - headerSize < dataSize)
             return NULL;
         const unsigned char *limit = entry + headerSize, *after;
-        if (matchId(entry + 8, limit, type, &after) && matchId(after, limit, name, &after))
-            return (HRSRC)(uintptr_t)entry;
+        if (matchId(entry + 8, limit, type, &after) && matchId(after, limit, name, &after)) {
+            /* After the name, aligned: data version, memory flags, language. */
+            size_t offset = (size_t)(after - entry);
+            offset = (offset + 3) & ~(size_t)3;
+            if (offset + 8 <= headerSize &&
+                (language == ANY_LANGUAGE || readWord(entry + offset + 6) == language))
+                return (HRSRC)(uintptr_t)entry;
+        }
         entry += headerSize + ((dataSize + 3) & ~(DWORD)3);
     }
     return NULL;

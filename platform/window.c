@@ -24,6 +24,12 @@ static int commonControlsRegistered;
 static PostedMessage *queue;
 static size_t queueLength, queueCapacity;
 
+/* The system's brush of the window colour, which edit boxes get when their
+ * dialog leaves their colours alone; it is not a stock object. */
+static struct XfmGdiObject {
+    int kind;
+} windowColorBrush;
+
 static XfmHelpHandler helpHandler;
 static void *helpUser;
 
@@ -405,7 +411,7 @@ static LRESULT defaultProc(Window *w, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_CTLCOLOREDIT:
         SetTextColor((HDC)wParam, RGB(0, 0, 0));
-        return (LRESULT)(uintptr_t)GetStockObject(WHITE_BRUSH);
+        return (LRESULT)(uintptr_t)&windowColorBrush;
     case WM_KEYDOWN:
         if (wParam == VK_F1) {
             HELPINFO info = {sizeof info, HELPINFO_WINDOW, w->id, (HANDLE)w->handle, 0, {0, 0}};
@@ -880,10 +886,6 @@ struct XfmDeviceContext {
     COLORREF textColor;
     int inUse;
 };
-struct XfmGdiObject {
-    int kind;
-};
-
 static struct XfmDeviceContext deviceContexts[16];
 static struct XfmGdiObject stockObjects[20];
 

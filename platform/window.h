@@ -297,7 +297,11 @@ XFM_PLATFORM_API HGDIOBJ GetStockObject(int object);
 XFM_PLATFORM_API BOOL WinHelpA(HWND window, LPCSTR helpFile, UINT command, ULONG_PTR data);
 XFM_PLATFORM_API void InitCommonControls(void);
 XFM_PLATFORM_API BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX *classes);
+#define LANG_ENGLISH 0x09
+#define SUBLANG_ENGLISH_US 0x01
+#define MAKELANGID(primary, sub) ((WORD)((((WORD)(sub)) << 10) | (WORD)(primary)))
 XFM_PLATFORM_API HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+XFM_PLATFORM_API HRSRC FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language);
 XFM_PLATFORM_API HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 XFM_PLATFORM_API LPVOID LockResource(HGLOBAL resource);
 XFM_PLATFORM_API DWORD SizeofResource(HMODULE module, HRSRC resource);

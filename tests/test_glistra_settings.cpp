@@ -123,16 +123,5 @@ TEST(GlistraSettings, PresetsSetFieldsZeroToEightOnly)
     EXPECT_EQ(s.bypass, 1);
 }
 
-// The dialog comes later: until then it reports that it cannot be created.
-TEST(GlistraSettings, DialogCannotBeCreatedYet)
-{
-    Instance instance(glistra());
-    instance.init();
-    EXPECT_EQ(instance.setup(), -1);
-    EXPECT_TRUE(instance.calls.empty());
-    EXPECT_EQ(instance.settingsBlock().lockCount(), 0u);
-    EXPECT_EQ(glistra().dialogProc(nullptr, 0x0110 /* WM_INITDIALOG */, 0, 0), 0);
-}
-
 }  // namespace
 }  // namespace xfm::test
