@@ -91,14 +91,16 @@ struct Callbacks {
 
     static Instance &fromHandle(XfmHostValue handle) { return *reinterpret_cast<Instance *>(handle); }
 
-    // Frames [first, first + count) of the waveform, clipped to it; reports
-    // whether the request stayed inside.
+    // The part of frames [first, first + count) that lies inside the
+    // waveform, as [begin, end) (empty when end <= begin); reports whether
+    // the whole request stayed inside.
     static bool clip(const Instance &instance, int32_t first, int32_t count, int64_t &begin, int64_t &end)
     {
         const int64_t frames = instance.totalFrames();
-        begin = std::clamp<int64_t>(first, 0, frames);
-        end = std::clamp<int64_t>(int64_t(first) + count, begin, frames);
-        return count >= 0 && first >= 0 && int64_t(first) + count <= frames;
+        const int64_t last = int64_t(first) + count;
+        begin = std::max<int64_t>(first, 0);
+        end = std::min<int64_t>(last, frames);
+        return count >= 0 && first >= 0 && last <= frames;
     }
 
     static int32_t XFM_CALL readSamples(XfmHostValue handle, float *buffer, int32_t first, int32_t count,
@@ -109,22 +111,25 @@ struct Callbacks {
         int64_t begin, end;
         if (!clip(instance, first, count, begin, end))
             instance.outOfRange = true;
-        const int n = instance.channels();
         if (count <= 0)
             return 1;
         // Frames outside the waveform read as silence.
+        const int n = instance.channels();
+        if (end <= begin) {
+            std::fill(buffer, buffer + int64_t(count) * n, 0.0f);
+            return 1;
+        }
         std::fill(buffer, buffer + (begin - first) * n, 0.0f);
         std::fill(buffer + (end - first) * n, buffer + int64_t(count) * n, 0.0f);
         float *inside = buffer + (begin - first) * n;
-        if (end > begin) {
-            if (instance.source_)
-                instance.source_->read(begin, int32_t(end - begin), inside);
-            else
-                std::copy(instance.wave_.begin() + begin * n, instance.wave_.begin() + end * n, inside);
-        }
+        if (instance.source_)
+            instance.source_->read(begin, int32_t(end - begin), inside);
+        else
+            std::copy(instance.wave_.begin() + begin * n, instance.wave_.begin() + end * n, inside);
         return 1;
     }
 
+    // Frames outside the waveform are dropped.
     static int32_t XFM_CALL writeSamples(XfmHostValue handle, float *buffer, int32_t first, int32_t count,
                                          int32_t format)
     {
