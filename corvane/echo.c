@@ -81,10 +81,9 @@ FRAME_STEP void stereoFrame(Frames *f, float *frame, int eqBands, int parity, in
 
 /* Frames first to end - 1, in pairs so that the parity of every equalizer
  * step is known where it is compiled. */
-FRAME_STEP void runFrames(Frames *outer, float *samples, int channels, int32_t first, int32_t end, int eqBands,
+FRAME_STEP void runFrames(Frames *f, float *samples, int channels, int32_t first, int32_t end, int eqBands,
                           int open)
 {
-    Frames *f = outer;
     int32_t i = first;
 #define FRAME(i, parity)                                                          \
     (channels == 1 ? monoFrame(f, samples + (i), eqBands, parity, open)           \
@@ -108,8 +107,9 @@ FRAME_STEP void runBlock(Frames *f, float *samples, int channels, int32_t count,
     runFrames(f, samples, channels, open, count, eqBands, 0);
 }
 
-/* 1 where the processor and system support AVX, 0 where not; -1 until the
- * first block asks. */
+/* Whether stereo blocks with all ten bands take the four-lane loop: 1 where
+ * the processor and system support AVX, 0 where not, -1 until the first such
+ * block asks. */
 static int wideLoop = -1;
 
 static int wideLoopUsable(void)

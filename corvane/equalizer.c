@@ -108,7 +108,7 @@ void loadEchoBands(EchoBands *bands, int channels)
 
 void storeEchoBands(const EchoBands *bands)
 {
-    const int previous = (bands->steps + 1) & 1;
+    const int previous = (bands->steps + 1) & 1; /* the set the last step wrote */
     for (int k = 0; k < bands->count; k++) {
         __m128d x1 = bands->x1[k], x2 = bands->x2[k];
         if (bands->steps >= 2) {
