@@ -677,11 +677,12 @@ HWND SetFocus(HWND window)
     window = w ? w->handle : NULL;
     if (previous == window)
         return previous;
+    /* The focus has moved by the time the old window hears of it. */
+    focusWindow = window;
     if (previous)
         SendMessageA(previous, WM_KILLFOCUS, (WPARAM)(uintptr_t)window, 0);
-    focusWindow = findWindow(window) ? window : NULL;
-    if (focusWindow)
-        SendMessageA(focusWindow, WM_SETFOCUS, (WPARAM)(uintptr_t)previous, 0);
+    if (window && GetFocus() == window)
+        SendMessageA(window, WM_SETFOCUS, (WPARAM)(uintptr_t)previous, 0);
     return previous;
 }
 

@@ -8,6 +8,7 @@
 
 #include "driver/dialog_host.h"
 #include "glistra/settings.h"
+#include "host/dialog.h"
 #include "tests/support.h"
 
 #ifndef _WIN32
@@ -77,6 +78,13 @@ const Scenario kScenarios[] = {
           EXPECT_TRUE(d.checked(BYPASS));
           EXPECT_TRUE(d.visible(DRIVE_R_BAR));
           EXPECT_TRUE(d.visible(LOCK));
+          // The state attached to the window.
+          auto *state = reinterpret_cast<const DialogState *>(GetWindowLongPtrA(d.dialog(), GWLP_USERDATA));
+          ASSERT_NE(state, nullptr);
+          EXPECT_NE(state->self, nullptr);
+          EXPECT_EQ(state->context, &d.instance().context());
+          EXPECT_EQ(state->settingsHandle, d.instance().context().settingsHandle);
+          EXPECT_EQ(d.instance().settingsBlock().lockCount(), 1u) << "held while the dialog is open";
       },
       [](DialogDriver &d) { d.click(CANCEL); }},
      [](const Outcome &o) {
@@ -502,9 +510,16 @@ TEST_P(GlistraDialog, Scenario)
     info.flags |= scenario.flagsAdded;
     instance.context().queryInfo = &info;
 
+#ifndef _WIN32
+    long blocks = xfmLiveBlocks();
+#endif
     DialogDriver driver(instance);
     int32_t result = driver.run(scenario.steps);
     EXPECT_FALSE(driver.leftOpen()) << "the script ended with the dialog open";
+#ifndef _WIN32
+    EXPECT_EQ(xfmLiveBlocks(), blocks) << "the dialog's state is freed with its window";
+    EXPECT_EQ(xfmLockedBlocks(), 0);
+#endif
     if (scenario.channels == 2) {
         EXPECT_TRUE(driver.refused.empty()) << driver.refused.front();
     }
@@ -737,13 +752,27 @@ TEST(GlistraDialogStart, EndsCleanlyWhenItsMemoryCannotBeHad)
     }
 }
 
+TEST(GlistraDialogStart, PaintingValidatesTheWindow)
+{
+    Instance instance(plugin("glistra"));
+    instance.init();
+    DialogDriver driver(instance);
+    driver.run({[](DialogDriver &d) {
+                    InvalidateRect(d.dialog(), nullptr, TRUE);
+                    EXPECT_EQ(plugin("glistra").dialogProc(d.dialog(), WM_PAINT, 0, 0), 0);
+                    EXPECT_FALSE(xfmWindowNeedsPaint(d.dialog()));
+                },
+                [](DialogDriver &d) { d.click(OK); }});
+}
+#endif
+
 TEST(GlistraDialogStart, NoDialogWithoutTheLibrarysOwnModule)
 {
     Instance instance(plugin("glistra"));
     instance.init();
     EXPECT_EQ(instance.library().setup(nullptr, nullptr, &instance.context()), -1);
+    EXPECT_TRUE(instance.calls.empty());
 }
-#endif
 
 #ifdef _WIN32
 // Saves what the dialog looks like on screen as a 24-bit BMP in the directory
