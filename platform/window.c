@@ -1,7 +1,7 @@
 /* Windows and the standard controls for systems without a window manager.
  * Where dialog code depends on the system's behaviour, this behaves the same:
- * setting an edit box's text notifies EN_CHANGE whether or not it has the
- * focus, focus changes notify EN_SETFOCUS and EN_KILLFOCUS, a click moves the
+ * setting an edit box's text notifies EN_UPDATE and EN_CHANGE whether or not
+ * it has the focus, focus changes notify EN_SETFOCUS and EN_KILLFOCUS, a click moves the
  * focus to the button and toggles an automatic check box before BN_CLICKED,
  * scroll positions stay within the range less the page, a trackbar moves
  * before it reports WM_HSCROLL or WM_VSCROLL with itself in lParam, WM_HELP
@@ -484,11 +484,15 @@ static LRESULT buttonProc(Window *w, UINT message, WPARAM wParam, LPARAM lParam)
 static LRESULT editProc(Window *w, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_SETTEXT:
+    case WM_SETTEXT: {
         if (!setText(w, (const char *)lParam))
             return FALSE;
-        notifyParent(w, EN_CHANGE);
+        HWND self = w->handle;
+        notifyParent(w, EN_UPDATE);
+        if ((w = findWindow(self)))
+            notifyParent(w, EN_CHANGE);
         return TRUE;
+    }
     case WM_SETFOCUS:
         notifyParent(w, EN_SETFOCUS);
         return 0;

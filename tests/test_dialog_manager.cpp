@@ -196,11 +196,11 @@ TEST(DialogManager, SettingAnEditBoxTextNotifiesAChangeWithOrWithoutTheFocus)
     runDialog(standardTemplate(), s);
     std::vector<WORD> codes;
     for (auto it = s.events.begin() + long(before); it != s.events.end(); ++it)
-        if (it->message == WM_COMMAND && LOWORD(it->wParam) == EDIT && HIWORD(it->wParam) != EN_UPDATE) {
+        if (it->message == WM_COMMAND && LOWORD(it->wParam) == EDIT) {
             codes.push_back(HIWORD(it->wParam));
             EXPECT_EQ(reinterpret_cast<HWND>(it->lParam), edit);
         }
-    EXPECT_EQ(codes, (std::vector<WORD>{EN_CHANGE, EN_SETFOCUS, EN_CHANGE, EN_KILLFOCUS}));
+    EXPECT_EQ(codes, (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_SETFOCUS, EN_UPDATE, EN_CHANGE, EN_KILLFOCUS}));
 }
 
 TEST(DialogManager, ClickingAnAutomaticBoxTicksItMovesTheFocusAndNotifies)

@@ -256,8 +256,20 @@ const Scenario kScenarios[] = {
      [](const Outcome &o) { EXPECT_EQ(o.settings.driveLeft, 10000); }},
 
     {"TypingIntoALockedBoxMovesBothSides",
-     {previewStopped, [](DialogDriver &d) { d.type(DRIVE_L, "90"); },
+     {previewStopped,
       [](DialogDriver &d) {
+          d.instance().calls.clear();
+          d.type(DRIVE_L, "90");
+      },
+      [](DialogDriver &d) {
+          // Every notice of either box goes to the host; the typed change is
+          // asked for twice, the echo into the partner box once.
+          std::vector<int64_t> asked;
+          for (const Call &call : d.instance().callsOf(Call::Kind::EditValue))
+              asked.push_back(call.a);
+          EXPECT_EQ(asked, (std::vector<int64_t>{MAKEWPARAM(DRIVE_L, EN_SETFOCUS), MAKEWPARAM(DRIVE_L, EN_UPDATE),
+                                                 MAKEWPARAM(DRIVE_L, EN_CHANGE), MAKEWPARAM(DRIVE_L, EN_CHANGE),
+                                                 MAKEWPARAM(DRIVE_R, EN_UPDATE), MAKEWPARAM(DRIVE_R, EN_CHANGE)}));
           EXPECT_EQ(d.position(DRIVE_L_BAR), 18000);
           EXPECT_EQ(d.position(DRIVE_R_BAR), 18000);
           EXPECT_EQ(d.text(DRIVE_R), "90") << "the typed text, not a reformatted number";
