@@ -57,6 +57,11 @@ AudioReader::~AudioReader()
     sf_close(file_);
 }
 
+// Files are read and written in pieces that stay in the processor's cache,
+// each scaled while it is there, rather than in whole blocks of megabytes
+// passed over twice.
+constexpr int64_t kPieceFrames = 16384;
+
 void AudioReader::read(int64_t first, int64_t count, float *buffer)
 {
     if (first != position_) {
@@ -64,13 +69,19 @@ void AudioReader::read(int64_t first, int64_t count, float *buffer)
             throw ToolError(name_ + ": cannot seek to frame " + std::to_string(first));
         position_ = first;
     }
-    sf_count_t got = sf_readf_float(file_, buffer, count);
-    position_ += got;
-    if (got != count)
-        throw ToolError(name_ + ": cannot read frames " + std::to_string(first) + " to " +
-                        std::to_string(first + count - 1));
-    if (scale_ != 1.0f)
-        std::for_each(buffer, buffer + count * info_.channels, [this](float &s) { s *= scale_; });
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min(count - done, kPieceFrames);
+        float *piece = buffer + done * info_.channels;
+        sf_count_t got = sf_readf_float(file_, piece, n);
+        position_ += got;
+        if (got != n)
+            throw ToolError(name_ + ": cannot read frames " + std::to_string(first) + " to " +
+                            std::to_string(first + count - 1));
+        if (scale_ != 1.0f)
+            for (int64_t i = 0; i < n * info_.channels; i++)
+                piece[i] *= scale_;
+        done += n;
+    }
 }
 
 AudioWriter::AudioWriter(const std::filesystem::path &path, const SF_INFO &format) : name_(path.string())
@@ -95,15 +106,19 @@ AudioWriter::~AudioWriter()
 
 void AudioWriter::write(int64_t count, const float *buffer)
 {
-    const float *out = buffer;
-    if (scale_ != 1.0f) {
-        scratch_.assign(buffer, buffer + count * channels_);
-        for (float &s : scratch_)
-            s *= scale_;
-        out = scratch_.data();
+    for (int64_t done = 0; done < count;) {
+        const int64_t n = std::min(count - done, kPieceFrames);
+        const float *piece = buffer + done * channels_;
+        if (scale_ != 1.0f) {
+            scratch_.resize(std::size_t(n * channels_));
+            for (int64_t i = 0; i < n * channels_; i++)
+                scratch_[i] = piece[i] * scale_;
+            piece = scratch_.data();
+        }
+        if (sf_writef_float(file_, piece, n) != n)
+            throw ToolError(name_ + ": cannot write: " + sf_strerror(file_));
+        done += n;
     }
-    if (sf_writef_float(file_, out, count) != count)
-        throw ToolError(name_ + ": cannot write: " + sf_strerror(file_));
     written_ += count;
 }
 
