@@ -12,7 +12,9 @@ scripts/setup.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux >/dev/null
 
-work=$(mktemp -d)
+# Files live in memory where possible, so that disk writeback does not blur
+# what is measured: the work of each job.
+work=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$work"' EXIT
 in=$work/in.wav
 sox -n -r 44100 -c 2 -e floating-point -b 32 "$in" synth 600 pinknoise pinknoise gain -6

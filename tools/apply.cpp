@@ -12,6 +12,7 @@
 #include "driver/presets.h"
 #include "tools/audio_file.h"
 #include "tools/fields.h"
+#include "tools/io_worker.h"
 #include "tools/suggest.h"
 
 namespace xfm::tool {
@@ -113,45 +114,95 @@ namespace {
 
 // The host's waveform, streamed: the plug-in's reads come from the input
 // file, its writes go to the output in order, and the frames it does not
-// touch are copied through from the input around them.
+// touch are copied through from the input around them. File work runs on an
+// I/O thread: while the plug-in processes a block, the next one is read
+// ahead and the last one written.
 class FileStream : public SampleSource {
 public:
     FileStream(AudioReader &in, AudioWriter &out, Instance &instance) : in_(in), out_(out), instance_(instance) {}
+    ~FileStream()
+    {
+        try {
+            io_.drain();
+        } catch (...) {
+        }
+    }
 
     int64_t frames() const override { return in_.frames(); }
 
     void read(int64_t first, int32_t count, float *buffer) override
     {
-        guard([&] { in_.read(first, count, buffer); });
+        guard([&] {
+            const std::size_t samples = std::size_t(count) * in_.channels();
+            if (ahead_.ticket && ahead_.first == first && ahead_.count >= count) {
+                io_.wait(ahead_.ticket);
+                std::copy_n(ahead_.samples.begin(), samples, buffer);
+            } else {
+                io_.wait(io_.submit([=, this] { in_.read(first, count, buffer); }));
+            }
+            readAhead(first + count, count);
+        });
     }
 
     void write(int64_t first, int32_t count, const float *buffer) override
     {
         guard([&] {
-            if (first < next_)
-                throw ToolError("internal: the plug-in wrote frames out of order");
-            copyThrough(first);
-            out_.write(count, buffer);
-            next_ = first + count;
+            Pending &slot = writes_[nextSlot_];
+            nextSlot_ ^= 1;
+            if (slot.ticket)
+                io_.wait(slot.ticket);
+            slot.samples.assign(buffer, buffer + std::size_t(count) * in_.channels());
+            slot.ticket = io_.submit([=, this, &slot] {
+                if (first < next_)
+                    throw ToolError("internal: the plug-in wrote frames out of order");
+                copyThroughNow(first);
+                out_.write(count, slot.samples.data());
+                next_ = first + count;
+            });
         });
     }
 
-    // Copies input frames [next, limit) to the output unchanged.
+    // Copies input frames from where the plug-in's writes ended up to limit
+    // to the output unchanged, and waits for all file work to finish.
     void copyThrough(int64_t limit)
     {
-        std::vector<float> chunk;
-        while (next_ < limit) {
-            int64_t n = std::min<int64_t>(limit - next_, 65536);
-            chunk.resize(std::size_t(n) * in_.channels());
-            in_.read(next_, n, chunk.data());
-            out_.write(n, chunk.data());
-            next_ += n;
-        }
+        io_.wait(io_.submit([=, this] { copyThroughNow(limit); }));
     }
 
     const std::optional<std::string> &error() const { return error_; }
 
 private:
+    struct Pending {
+        long ticket = 0;
+        int64_t first = 0, count = 0;
+        std::vector<float> samples;
+    };
+
+    void readAhead(int64_t first, int64_t count)
+    {
+        count = std::min(count, in_.frames() - first);
+        if (count <= 0) {
+            ahead_.ticket = 0;
+            return;
+        }
+        ahead_.first = first;
+        ahead_.count = count;
+        ahead_.samples.resize(std::size_t(count) * in_.channels());
+        ahead_.ticket = io_.submit([=, this] { in_.read(first, count, ahead_.samples.data()); });
+    }
+
+    // On the I/O thread.
+    void copyThroughNow(int64_t limit)
+    {
+        while (next_ < limit) {
+            int64_t n = std::min<int64_t>(limit - next_, 65536);
+            chunk_.resize(std::size_t(n) * in_.channels());
+            in_.read(next_, n, chunk_.data());
+            out_.write(n, chunk_.data());
+            next_ += n;
+        }
+    }
+
     // Nothing may be thrown back through the plug-in: a fault is kept, and
     // the run is asked to stop after its current block.
     template <class Work> void guard(Work work)
@@ -168,8 +219,13 @@ private:
     AudioReader &in_;
     AudioWriter &out_;
     Instance &instance_;
-    int64_t next_ = 0;
+    int64_t next_ = 0;  // first output frame not yet written (I/O thread)
+    std::vector<float> chunk_;
+    Pending ahead_;
+    Pending writes_[2];
+    int nextSlot_ = 0;
     std::optional<std::string> error_;
+    IoWorker io_;  // last: stops (after finishing its work) before the rest goes
 };
 
 // The output file under a temporary name beside its destination, renamed
@@ -310,8 +366,6 @@ int applyFile(const Library &library, std::string_view plugin, const std::filesy
         }
     } else {
         stream.copyThrough(frames);
-        if (stream.error())
-            throw ToolError(*stream.error());
     }
     writer.close();
     pending.commit();

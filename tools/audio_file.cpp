@@ -126,7 +126,6 @@ void AudioWriter::close()
 {
     if (!file_)
         return;
-    sf_write_sync(file_);
     int error = sf_close(file_);
     file_ = nullptr;
     if (error)
