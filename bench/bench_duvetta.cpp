@@ -39,26 +39,7 @@ BENCHMARK_CAPTURE(mixerRun, EqualizerOff, 0)->Unit(benchmark::kMillisecond);
 
 void readScaleWrite(benchmark::State &state)
 {
-    Instance &instance = stereoInstance(0);
-    XfmContext &context = instance.context();
-    std::vector<float> buffer(2 * std::size_t(kBlockFrames));
-    const std::vector<float> input = instance.wave();
-    for (auto _ : state) {
-        state.PauseTiming();
-        instance.wave() = input;
-        instance.calls.clear();
-        state.ResumeTiming();
-        for (int32_t first = 0; first < kTenSeconds; first += kBlockFrames) {
-            const int32_t n = std::min(kBlockFrames, kTenSeconds - first);
-            context.readSamples(context.hostHandle, buffer.data(), first, n, 34);
-            for (int32_t i = 0; i < 2 * n; i++)
-                buffer[i] = float(buffer[i] * 0.5);
-            benchmark::DoNotOptimize(buffer.data());
-            context.writeSamples(context.hostHandle, buffer.data(), first, n, 34);
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter(double(kTenSeconds) * state.iterations(),
-                                                    benchmark::Counter::kIsRate);
+    xfm::bench::readScaleWrite(state, stereoInstance(0), kBlockFrames);
 }
 BENCHMARK(readScaleWrite)->Unit(benchmark::kMillisecond);
 

@@ -44,30 +44,9 @@ BENCHMARK_CAPTURE(stereo, WiderStereoImage, "Wider Stereo Image")->Unit(benchmar
 BENCHMARK_CAPTURE(stereo, EffectOnlyCheck, "Effect Only Check")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(mono, AggressiveDrive, "Aggressive Drive")->Unit(benchmark::kMillisecond);
 
-// The floor of any block transform: the same reads and writes in blocks of
-// 600,000 frames with one multiply per sample in between.
 void readScaleWrite(benchmark::State &state)
 {
-    Instance &instance = instanceFor("", 2);
-    XfmContext &context = instance.context();
-    constexpr int32_t kBlock = 600000;
-    std::vector<float> buffer(2 * kBlock);
-    const std::vector<float> input = instance.wave();
-    for (auto _ : state) {
-        state.PauseTiming();
-        instance.wave() = input;
-        state.ResumeTiming();
-        for (int32_t first = 0; first < kTenSeconds; first += kBlock) {
-            int32_t n = std::min(kBlock, kTenSeconds - first);
-            context.readSamples(context.hostHandle, buffer.data(), first, n, 34);
-            for (int32_t i = 0; i < 2 * n; i++)
-                buffer[i] = float(buffer[i] * 0.5);
-            benchmark::DoNotOptimize(buffer.data());
-            context.writeSamples(context.hostHandle, buffer.data(), first, n, 34);
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter(double(kTenSeconds) * state.iterations(),
-                                                    benchmark::Counter::kIsRate);
+    xfm::bench::readScaleWrite(state, instanceFor("", 2), 600000);
 }
 BENCHMARK(readScaleWrite)->Unit(benchmark::kMillisecond);
 

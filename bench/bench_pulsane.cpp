@@ -39,30 +39,9 @@ BENCHMARK_CAPTURE(presetRun, SmoothedSquare, std::string_view("Smoothed Slicer")
 BENCHMARK_CAPTURE(presetRun, FastTremolo, std::string_view("Fast Tremolo"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(presetRun, SawDown, std::string_view("Through the fan"))->Unit(benchmark::kMillisecond);
 
-// The same reads and writes in 200,000-frame blocks with one multiply per
-// sample in between.
 void readScaleWrite(benchmark::State &state)
 {
-    Instance &instance = stereoInstance("baseline");
-    XfmContext &context = instance.context();
-    std::vector<float> buffer(400000);
-    const std::vector<float> input = instance.wave();
-    for (auto _ : state) {
-        state.PauseTiming();
-        instance.wave() = input;
-        instance.calls.clear();
-        state.ResumeTiming();
-        for (int32_t first = 0; first < kTenSeconds; first += 200000) {
-            int32_t n = std::min(200000, kTenSeconds - first);
-            context.readSamples(context.hostHandle, buffer.data(), first, n, 34);
-            for (int32_t i = 0; i < 2 * n; i++)
-                buffer[i] = float(buffer[i] * 0.5);
-            benchmark::DoNotOptimize(buffer.data());
-            context.writeSamples(context.hostHandle, buffer.data(), first, n, 34);
-        }
-    }
-    state.counters["frames/s"] = benchmark::Counter(double(kTenSeconds) * state.iterations(),
-                                                    benchmark::Counter::kIsRate);
+    xfm::bench::readScaleWrite(state, stereoInstance("baseline"), 200000);
 }
 BENCHMARK(readScaleWrite)->Unit(benchmark::kMillisecond);
 

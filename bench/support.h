@@ -47,4 +47,31 @@ inline void runWholeWave(benchmark::State &state, Instance &instance)
                                                     benchmark::Counter::kIsRate);
 }
 
+// The floor of any block transform: the same host reads and writes over the
+// instance's stereo waveform, in blocks of blockFrames, with one multiply per
+// sample in between. Reported like runWholeWave, to set the two side by side.
+inline void readScaleWrite(benchmark::State &state, Instance &instance, int32_t blockFrames)
+{
+    XfmContext &context = instance.context();
+    const int32_t frames = instance.frames();
+    std::vector<float> buffer(2 * std::size_t(blockFrames));
+    const std::vector<float> input = instance.wave();
+    for (auto _ : state) {
+        state.PauseTiming();
+        instance.wave() = input;
+        instance.calls.clear();
+        state.ResumeTiming();
+        for (int32_t first = 0; first < frames; first += blockFrames) {
+            const int32_t n = std::min(blockFrames, frames - first);
+            context.readSamples(context.hostHandle, buffer.data(), first, n, 34);
+            for (int32_t i = 0; i < 2 * n; i++)
+                buffer[i] = float(buffer[i] * 0.5);
+            benchmark::DoNotOptimize(buffer.data());
+            context.writeSamples(context.hostHandle, buffer.data(), first, n, 34);
+        }
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(double(frames) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 }  // namespace xfm::bench

@@ -3,6 +3,10 @@
 #include <map>
 #include <memory>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace xfm::test {
 
 const Library &plugin(std::string_view name)
@@ -12,6 +16,27 @@ const Library &plugin(std::string_view name)
     if (found == loaded.end())
         found = loaded.emplace(std::string(name), std::make_unique<Library>(findPlugin(name))).first;
     return *found->second;
+}
+
+FreshPlugin::FreshPlugin(std::string_view name)
+{
+    static int serial = 0;
+#ifdef _WIN32
+    unsigned long process = GetCurrentProcessId();
+#else
+    unsigned long process = static_cast<unsigned long>(getpid());
+#endif
+    path_ = std::filesystem::temp_directory_path() / (std::string(name) + "-fresh-" + std::to_string(process) +
+                                                      "-" + std::to_string(++serial) + ".xfm");
+    std::filesystem::copy_file(findPlugin(name), path_, std::filesystem::copy_options::overwrite_existing);
+    library_ = std::make_unique<Library>(path_);
+}
+
+FreshPlugin::~FreshPlugin()
+{
+    library_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
 }
 
 std::vector<std::string> builtPlugins()

@@ -9,13 +9,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <optional>
-
-#ifdef _WIN32
-#  include <windows.h>
-#else
-#  include <unistd.h>
-#endif
 
 #include "glistra/settings.h"
 #include "tests/support.h"
@@ -27,38 +20,9 @@ using Kind = Call::Kind;
 
 const Library &glistra() { return plugin("glistra"); }
 
-// A copy of the plug-in file under a name of its own, loaded afresh: its
-// module-wide memories start at zero.
-class FreshGlistra {
-public:
-    FreshGlistra()
-    {
-        static int serial = 0;
-#ifdef _WIN32
-        unsigned long process = GetCurrentProcessId();
-#else
-        unsigned long process = static_cast<unsigned long>(getpid());
-#endif
-        path_ = std::filesystem::temp_directory_path() /
-                ("glistra-fresh-" + std::to_string(process) + "-" + std::to_string(++serial) + ".xfm");
-        std::filesystem::copy_file(findPlugin("glistra"), path_,
-                                   std::filesystem::copy_options::overwrite_existing);
-        library_.emplace(path_);
-    }
-    ~FreshGlistra()
-    {
-        library_.reset();
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    FreshGlistra(const FreshGlistra &) = delete;
-    FreshGlistra &operator=(const FreshGlistra &) = delete;
-
-    const Library &library() const { return *library_; }
-
-private:
-    std::filesystem::path path_;
-    std::optional<Library> library_;
+// A copy of the plug-in loaded afresh: its module-wide memories start at zero.
+struct FreshGlistra : FreshPlugin {
+    FreshGlistra() : FreshPlugin("glistra") {}
 };
 
 StimulatorSettings defaults()

@@ -87,19 +87,6 @@ protected:
     fs::path dir;
 };
 
-// A fresh copy of the plug-in: its module-wide filter state starts from zero,
-// as it does in a newly started xfm process.
-struct FreshPlugin {
-    explicit FreshPlugin(const std::string &name, const fs::path &dir)
-    {
-        path = dir / ("fresh-" + name + ".xfm");
-        fs::copy_file(findPlugin(name), path, fs::copy_options::overwrite_existing);
-        library = std::make_unique<Library>(path);
-    }
-    fs::path path;
-    std::unique_ptr<Library> library;
-};
-
 struct PresetCase {
     const char *plugin;
     const char *preset;
@@ -129,11 +116,12 @@ TEST_P(ToolPreset, GivesExactlyTheSamplesOfTheHostInMemory)
                       "--start", "1000", "--end", "2.5s"});
     ASSERT_EQ(run.status, 0) << run.output;
 
-    FreshPlugin fresh(c.plugin, dir);
-    Instance instance(*fresh.library, 2, 44100);
+    // A fresh copy starts from zero filter state, as the new xfm process did.
+    FreshPlugin fresh(c.plugin);
+    Instance instance(fresh.library(), 2, 44100);
     instance.setWave(input);
     ASSERT_EQ(instance.init(), 1);
-    for (const auto &preset : fresh.library->factoryPresets())
+    for (const auto &preset : fresh.library().factoryPresets())
         if (preset.line.rfind(std::string(c.preset) + ",", 0) == 0)
             instance.applyPreset(preset.line);
     instance.select(1000, 2 * 44100 + 22050 - 1);
