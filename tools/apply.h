@@ -46,6 +46,10 @@ constexpr int kCancelled = 130;
 int applyFile(const Library &library, std::string_view plugin, const std::filesystem::path &in,
               const std::filesystem::path &out, const RunOptions &options);
 
+// The command line of the worker process that runs one file of a batch.
+std::vector<std::string> workerArguments(std::string_view plugin, const std::filesystem::path &in,
+                                         const std::filesystem::path &out, const RunOptions &options);
+
 // Runs applyFile on many files in worker processes, jobs at a time.
 int batch(std::string_view plugin, const std::vector<std::filesystem::path> &files,
           const std::filesystem::path &outDir, int jobs, const RunOptions &options);

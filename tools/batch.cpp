@@ -17,23 +17,6 @@ namespace xfm::tool {
 
 namespace {
 
-std::vector<std::string> workerArguments(std::string_view plugin, const std::filesystem::path &in,
-                                         const std::filesystem::path &out, const RunOptions &options)
-{
-    std::vector<std::string> args = {"xfm", "apply", std::string(plugin), in.string(), out.string(), "--quiet"};
-    if (options.preset)
-        args.insert(args.end(), {"--preset", *options.preset});
-    for (const auto &set : options.sets)
-        args.insert(args.end(), {"--set", set});
-    if (options.start)
-        args.insert(args.end(), {"--start", *options.start});
-    if (options.end)
-        args.insert(args.end(), {"--end", *options.end});
-    if (options.subtype)
-        args.insert(args.end(), {"--subtype", *options.subtype});
-    return args;
-}
-
 pid_t spawnWorker(const std::vector<std::string> &args)
 {
     std::vector<char *> argv;
@@ -47,6 +30,33 @@ pid_t spawnWorker(const std::vector<std::string> &args)
 }
 
 }  // namespace
+
+// Options as --name=value and the names after "--", so that no value or
+// file name that begins with '-' is taken for an option. An empty value
+// goes as an argument of its own ("--name=" would take the next one).
+std::vector<std::string> workerArguments(std::string_view plugin, const std::filesystem::path &in,
+                                         const std::filesystem::path &out, const RunOptions &options)
+{
+    std::vector<std::string> args = {"xfm", "apply", "--quiet"};
+    auto add = [&](const char *name, const std::string &value) {
+        if (value.empty())
+            args.insert(args.end(), {name, value});
+        else
+            args.push_back(std::string(name) + "=" + value);
+    };
+    if (options.preset)
+        add("--preset", *options.preset);
+    for (const auto &set : options.sets)
+        add("--set", set);
+    if (options.start)
+        add("--start", *options.start);
+    if (options.end)
+        add("--end", *options.end);
+    if (options.subtype)
+        add("--subtype", *options.subtype);
+    args.insert(args.end(), {"--", std::string(plugin), in.string(), out.string()});
+    return args;
+}
 
 int batch(std::string_view plugin, const std::vector<std::filesystem::path> &files,
           const std::filesystem::path &outDir, int jobs, const RunOptions &options)

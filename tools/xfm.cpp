@@ -4,12 +4,12 @@
 
 #include <iomanip>
 #include <iostream>
-#include <thread>
 
 #include "driver/instance.h"
 #include "driver/presets.h"
 #include "tools/apply.h"
 #include "tools/audio_file.h"
+#include "tools/command_line.h"
 #include "tools/fields.h"
 
 namespace xfm::tool {
@@ -60,17 +60,6 @@ int showPresets(const std::string &plugin)
     return 0;
 }
 
-void addRunOptions(CLI::App &command, RunOptions &options)
-{
-    command.add_option("--preset", options.preset, "Factory preset to start from (see 'xfm presets')");
-    command.add_option("--set", options.sets, "FIELD=VALUE, after the preset (see 'xfm info')")
-        ->allow_extra_args(false);
-    command.add_option("--start", options.start, "Start of the selection: frames, or seconds with 's' (1.5s)");
-    command.add_option("--end", options.end, "End of the selection (exclusive), same forms; default: file end");
-    command.add_option("--subtype", options.subtype, "Output sample format: pcm16, pcm24, pcm32, float, double, vorbis");
-    command.add_flag("-q,--quiet", options.quiet, "No progress display");
-}
-
 }  // namespace
 }  // namespace xfm::tool
 
@@ -78,48 +67,23 @@ int main(int argc, char **argv)
 {
     using namespace xfm::tool;
 
-    CLI::App app{"Runs the xfm transform plug-ins over audio files as their host does."};
-    app.require_subcommand(1);
-
-    std::string plugin, input, output, outDir;
-    std::vector<std::string> files;
-    int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
-    RunOptions options;
-
-    auto *list = app.add_subcommand("list", "List the plug-ins found, with menu path and description");
-    auto *info = app.add_subcommand("info", "Show a plug-in's settings fields, defaults and preset membership");
-    info->add_option("plugin", plugin, "Plug-in name")->required();
-    auto *presets = app.add_subcommand("presets", "Print a plug-in's factory presets");
-    presets->add_option("plugin", plugin, "Plug-in name")->required();
-
-    auto *apply = app.add_subcommand("apply", "Run a plug-in over a file's selection and write the result");
-    apply->add_option("plugin", plugin, "Plug-in name")->required();
-    apply->add_option("input", input, "Audio file to read")->required();
-    apply->add_option("output", output, "Audio file to write")->required();
-    addRunOptions(*apply, options);
-
-    auto *batchCommand = app.add_subcommand("batch", "Run a plug-in over many files, in parallel worker processes");
-    batchCommand->add_option("plugin", plugin, "Plug-in name")->required();
-    batchCommand->add_option("files", files, "Audio files to read")->required();
-    batchCommand->add_option("-o,--output-dir", outDir, "Directory for the results")->required();
-    batchCommand->add_option("-j,--jobs", jobs, "Worker processes at a time")->check(CLI::PositiveNumber);
-    addRunOptions(*batchCommand, options);
-
-    CLI11_PARSE(app, argc, argv);
+    CommandLine line;
+    auto app = makeCommandLine(line);
+    CLI11_PARSE(*app, argc, argv);
     installInterruptHandler();
     try {
         int status = 0;
-        if (*list)
+        if (*line.list)
             status = listPlugins();
-        else if (*info)
-            status = showInfo(plugin);
-        else if (*presets)
-            status = showPresets(plugin);
-        else if (*apply)
-            status = applyFile(*loadPlugin(plugin), plugin, input, output, options);
-        else if (*batchCommand)
-            status = batch(plugin, std::vector<std::filesystem::path>(files.begin(), files.end()), outDir, jobs,
-                           options);
+        else if (*line.info)
+            status = showInfo(line.plugin);
+        else if (*line.presets)
+            status = showPresets(line.plugin);
+        else if (*line.apply)
+            status = applyFile(*loadPlugin(line.plugin), line.plugin, line.input, line.output, line.options);
+        else if (*line.batch)
+            status = batch(line.plugin, std::vector<std::filesystem::path>(line.files.begin(), line.files.end()),
+                           line.outDir, line.jobs, line.options);
         if (status == kCancelled)
             std::cerr << "xfm: cancelled; nothing was written\n";
         return status;

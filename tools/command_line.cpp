@@ -1,0 +1,49 @@
+#include "tools/command_line.h"
+
+#include <thread>
+
+namespace xfm::tool {
+
+namespace {
+
+void addRunOptions(CLI::App &command, RunOptions &options)
+{
+    command.add_option("--preset", options.preset, "Factory preset to start from (see 'xfm presets')");
+    command.add_option("--set", options.sets, "FIELD=VALUE, after the preset (see 'xfm info')")
+        ->allow_extra_args(false);
+    command.add_option("--start", options.start, "Start of the selection: frames, or seconds with 's' (1.5s)");
+    command.add_option("--end", options.end, "End of the selection (exclusive), same forms; default: file end");
+    command.add_option("--subtype", options.subtype, "Output sample format: pcm16, pcm24, pcm32, float, double, vorbis");
+    command.add_flag("-q,--quiet", options.quiet, "No progress display");
+}
+
+}  // namespace
+
+std::unique_ptr<CLI::App> makeCommandLine(CommandLine &line)
+{
+    auto app = std::make_unique<CLI::App>("Runs the xfm transform plug-ins over audio files as their host does.");
+    app->require_subcommand(1);
+    line.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
+
+    line.list = app->add_subcommand("list", "List the plug-ins found, with menu path and description");
+    line.info = app->add_subcommand("info", "Show a plug-in's settings fields, defaults and preset membership");
+    line.info->add_option("plugin", line.plugin, "Plug-in name")->required();
+    line.presets = app->add_subcommand("presets", "Print a plug-in's factory presets");
+    line.presets->add_option("plugin", line.plugin, "Plug-in name")->required();
+
+    line.apply = app->add_subcommand("apply", "Run a plug-in over a file's selection and write the result");
+    line.apply->add_option("plugin", line.plugin, "Plug-in name")->required();
+    line.apply->add_option("input", line.input, "Audio file to read")->required();
+    line.apply->add_option("output", line.output, "Audio file to write")->required();
+    addRunOptions(*line.apply, line.options);
+
+    line.batch = app->add_subcommand("batch", "Run a plug-in over many files, in parallel worker processes");
+    line.batch->add_option("plugin", line.plugin, "Plug-in name")->required();
+    line.batch->add_option("files", line.files, "Audio files to read")->required();
+    line.batch->add_option("-o,--output-dir", line.outDir, "Directory for the results")->required();
+    line.batch->add_option("-j,--jobs", line.jobs, "Worker processes at a time")->check(CLI::PositiveNumber);
+    addRunOptions(*line.batch, line.options);
+    return app;
+}
+
+}  // namespace xfm::tool
