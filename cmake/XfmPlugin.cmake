@@ -64,7 +64,11 @@ function(add_xfm_plugin name)
       target_sources(${name} PRIVATE ${res_source})
     endif()
     set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
-    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    # Under clang's sanitizers the runtime lives in the executable that
+    # loads the plug-in, so a fuzz build leaves its symbols undefined here.
+    if(NOT XFM_FUZZ)
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
     target_link_libraries(${name} PRIVATE m)
   endif()
 endfunction()

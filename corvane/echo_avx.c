@@ -9,8 +9,13 @@
 
 #include "corvane/frames.h"
 
+/* Clang knows no target pragma (the fuzz build uses it). */
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx")
+#endif
 
 enum { HALF_BANDS = EQ_BANDS / 2 };
 
@@ -106,4 +111,8 @@ void stereoFramesWide(Frames *f, float *samples, int32_t first, int32_t end, int
     narrow(f->bands, &wide);
 }
 
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

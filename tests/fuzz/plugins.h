@@ -1,0 +1,45 @@
+// What the harnesses know of each plug-in from its documented behaviour: the
+// status text of a run, its block sizes, which settings fields steer a run
+// as a whole, and which fields XfmUpdate hands from one instance to another.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace xfm::fuzz {
+
+struct PluginFacts {
+    std::string_view name;
+    const char *statusText;      // null: the plug-in calls no host service
+    int32_t blockFrames[2];      // frames per block, mono and stereo, outside preview
+    bool processesMono;          // duvetta leaves mono material alone
+    int previewActiveField;      // field indices; -1 where the plug-in has none
+    int bypassField;
+    int continueBeyondField;     // corvane: the range runs on to waveEnd
+    std::vector<int> copiedByUpdate;
+};
+
+inline constexpr int32_t kPreviewBlockFrames = 1000;
+// Sample rates at which every engine must run (and return 0).
+inline constexpr uint32_t kHighestSupportedRate = 1000000;
+
+inline const PluginFacts &pluginFacts(std::string_view name)
+{
+    static const std::vector<PluginFacts> facts = {
+        {"corvane", "Echoing selection...", {300000, 300000}, true, 24, 25, 16,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23}},
+        {"pulsane", "Calculating Pulsane...", {400000, 200000}, true, 14, 15, -1,
+         {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}},
+        {"duvetta", "MS Mixing...", {600000, 600000}, false, 16, 17, -1,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15}},
+        {"glistra", "Stimulating selection...", {600000, 600000}, true, 9, 10, -1, {0, 1, 2, 3, 4, 5, 6}},
+        {"framlet", nullptr, {0, 0}, false, -1, -1, -1, {}},
+    };
+    for (const auto &f : facts)
+        if (f.name == name)
+            return f;
+    __builtin_trap();
+}
+
+}  // namespace xfm::fuzz
