@@ -2,7 +2,8 @@
 # Fuzzes the plug-ins, the preset lines and the tool's options with libFuzzer
 # (the "fuzz" preset: clang, AddressSanitizer, UndefinedBehaviorSanitizer).
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]      fuzz each target SECONDS (default 60)
+#   scripts/fuzz.sh [SECONDS] [TARGET[=SECONDS]...]
+#                                              fuzz each target SECONDS (default 60)
 #   scripts/fuzz.sh --merge [TARGET...]        fold new inputs into the committed corpus
 #
 # Targets (default: all of build/fuzz/fuzz/targets.txt) run two at a time.
@@ -35,7 +36,7 @@ fi
 mkdir -p build/fuzz/artifacts build/fuzz/logs
 
 if [ $merge -eq 1 ]; then
-  for t in "${targets[@]}"; do
+  for t in "${targets[@]%%=*}"; do
     mkdir -p "build/fuzz/corpus/$t"
     "$bin/$t" -merge=1 -rss_limit_mb=4096 "tests/fuzz/corpus/$t" "build/fuzz/corpus/$t" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
   done
@@ -63,4 +64,6 @@ fuzz_one() {
 }
 export -f fuzz_one
 
-printf '%s\n' "${targets[@]}" | xargs -P 2 -I{} bash -c 'fuzz_one "$1" "$2"' _ {} "$seconds"
+for t in "${targets[@]}"; do
+  if [[ "$t" == *=* ]]; then echo "${t%%=*} ${t#*=}"; else echo "$t $seconds"; fi
+done | xargs -P 2 -L 1 bash -c 'fuzz_one "$1" "$2"' _

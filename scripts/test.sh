@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test on a fresh machine: installs what is missing, builds the
 # native, sanitizer and 32-bit Windows targets, and runs their tests (the
-# Windows ones under Wine).
+# Windows ones under Wine); then replays the fuzz corpora and fuzzes every
+# target for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +14,9 @@ for preset in linux linux-asan win32; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j 2
 done
+
+echo "== fuzz"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz -j 2
+scripts/fuzz.sh "${XFM_FUZZ_SECONDS:-15}"

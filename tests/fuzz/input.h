@@ -28,12 +28,12 @@ public:
         return value;
     }
 
-    // One of the values in the table, or (when the choice falls past it) any
-    // value of the type: edges where faults hide are tried often.
+    // Mostly one of the values in the table, sometimes any value of the
+    // type: the edges where faults hide are tried often.
     template <class T, std::size_t N> T oneOf(const T (&edges)[N])
     {
         const uint8_t choice = byte();
-        return choice < 2 * N ? edges[choice % N] : raw<T>();
+        return choice < 192 ? edges[choice % N] : raw<T>();
     }
 
     bool flag() { return byte() & 1; }

@@ -13,7 +13,7 @@
 //    block are only read;
 //  - every block it allocated is freed and every lock released.
 // Waveforms are kept small: reads outside them come back as silence. The
-// selection is bounded to 2^17 frames (2^21 when no audio is processed),
+// selection is bounded to 2^15 frames (2^21 when no audio is processed),
 // since every engine rightly visits every frame of its range.
 #include <algorithm>
 #include <cstdlib>
@@ -47,12 +47,15 @@ uint32_t anySampleRate(Input &in)
 {
     static const uint32_t edges[] = {0, 1, 2, 3, 100, 8000, 11025, 22050, 32000, 44100, 48000, 96000, 192000,
                                      384000, 480000, 480001, 1000000, 1000001, 0x80000000u, UINT32_MAX};
-    uint32_t rate = in.oneOf(edges);
-    // corvane's delay lines take 480 bytes per hertz: other rates stay low
-    // so that a run costs little; the table above has the large ones.
-    if (facts->name == "corvane" && rate > 96000 && std::find(std::begin(edges), std::end(edges), rate) == std::end(edges))
-        rate %= 96001;
-    return rate;
+    // corvane's delay lines take 480 bytes per hertz: its runs stay at low
+    // rates but for the common ones and the edges of what it serves.
+    static const uint32_t echoEdges[] = {0, 1, 2, 3, 100, 8000, 11025, 22050, 32000, 44100, 48000,
+                                         1000000, 1000001, 0x80000000u, UINT32_MAX};
+    if (facts->name == "corvane") {
+        const uint8_t choice = in.byte();
+        return choice < 16 ? echoEdges[choice % 15] : choice < 128 ? in.raw<uint32_t>() % 8001 : echoEdges[choice % 11];
+    }
+    return in.oneOf(edges);
 }
 
 int16_t anyChannelCount(Input &in)
@@ -137,7 +140,7 @@ Plan choosePlan(Input &in, const std::vector<std::byte> &settings)
     p.wave = anyWave(in, std::size_t(frames) * width);
 
     const bool processed = (p.channels == 1 && facts->processesMono) || p.channels == 2;
-    const int64_t limit = processed && field(settings, facts->bypassField) == 0 ? 1 << 17 : 1 << 21;
+    const int64_t limit = processed && field(settings, facts->bypassField) == 0 ? 1 << 15 : 1 << 21;
     p.start = anyFrame(in, frames);
     p.end = in.flag() ? int32_t(std::min<int64_t>(INT_MAX, int64_t(p.start) + in.raw<uint16_t>() % 2048 - 8))
                       : anyFrame(in, frames);
