@@ -76,6 +76,16 @@ static double lane(__m128d v, int right)
     return right ? _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)) : _mm_cvtsd_f64(v);
 }
 
+/* A host may hand over samples that are not finite, and a section that has
+ * taken one in keeps NaN in its history; since nothing else ever clears the
+ * module's sections, every later echo of the process would come out NaN.
+ * Such a section starts again from rest at the next block. */
+static void restIfNotFinite(BandFilter *f)
+{
+    if (!isfinite(f->x1) || !isfinite(f->x2) || !isfinite(f->y1) || !isfinite(f->y2))
+        f->x1 = f->x2 = f->y1 = f->y2 = 0.0;
+}
+
 void loadEchoBands(EchoBands *bands, int channels)
 {
     static const BandFilter silent = {0};
@@ -87,9 +97,11 @@ void loadEchoBands(EchoBands *bands, int channels)
         BandFilter *left = &bandFilters[k];
         const BandFilter *right = &silent;
         refreshCoefficients(left, bandFrequency[k], runSampleRate);
+        restIfNotFinite(left);
         if (channels == 2) {
             BandFilter *r = &bandFilters[RIGHT_FILTERS + k];
             refreshCoefficients(r, bandFrequency[k], runSampleRate);
+            restIfNotFinite(r);
             right = r;
         }
         bands->g[k] = pair(left->g, right->g);

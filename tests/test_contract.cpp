@@ -2,6 +2,8 @@
 // record that agrees with itself, presets that fit its settings, and every
 // lock it takes released again.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <numeric>
 
@@ -120,6 +122,32 @@ TEST_P(Contract, InitOnABlockThatCannotBeLockedWritesNothing)
     xfmFailLock(0);
     EXPECT_EQ(result, framlet ? 1 : 0);
 #endif
+}
+
+// A host may hand over samples that are not finite. The run that gets them
+// may well come out NaN, but the module-wide filter memories that outlive it
+// must not carry NaN into every later run of the process.
+TEST_P(Contract, NonFiniteSamplesSpoilNoLaterRunForGood)
+{
+    FreshPlugin fresh(GetParam());
+    {
+        Instance poisoned(fresh.library(), 2);
+        ASSERT_EQ(poisoned.init(), 1);
+        // Early, so that an echo brings them round again within the run.
+        auto wave = noise(20000, 2);
+        for (int i = 20; i < 26; i++)
+            wave[i] = i % 2 ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        poisoned.setWave(wave);
+        ASSERT_EQ(poisoned.run(), 0);
+    }
+    // Long enough for several blocks of every engine.
+    Instance later(fresh.library(), 2);
+    ASSERT_EQ(later.init(), 1);
+    later.setWave(noise(1300000, 2, 8000.0f, 5));
+    ASSERT_EQ(later.run(), 0);
+    const auto &out = later.wave();
+    EXPECT_TRUE(std::all_of(out.end() - 2000, out.end(), [](float s) { return std::isfinite(s); }))
+        << "the end of a clean run after a poisoned one is still not finite";
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, Contract, testing::ValuesIn(builtPlugins()),
