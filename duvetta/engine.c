@@ -12,7 +12,7 @@ enum {
 };
 
 /* A whole block of stereo frames, and one byte more. */
-static const SIZE_T blockBufferBytes = 4800001;
+static const SIZE_T blockBufferBytes = BLOCK_FRAMES * 2 * sizeof(float) + 1;
 
 /* The mid and side equalizer sections belong to the library: their history
  * runs on from block to block, from run to run (previews included) and from

@@ -44,7 +44,11 @@ void deriveMixFactors(const MixerSettings *settings, MixFactors *factors)
         factors->side = 0.0;
 }
 
-void designEqBandPass(EqBandPass *section, double frequency, double q, double sampleRate)
+/* Brings the section's coefficients to this design; recomputes only when an
+ * input differs (compared exactly) from the one they were made for. A design
+ * is usable when 0 < frequency < sampleRate / 2, q > 0 and the resulting
+ * section is strictly stable. */
+static void designEqBandPass(EqBandPass *section, double frequency, double q, double sampleRate)
 {
     if (frequency == section->frequency && q == section->q && sampleRate == section->sampleRate)
         return;

@@ -37,12 +37,6 @@ typedef struct MixFactors {
 
 void deriveMixFactors(const MixerSettings *settings, MixFactors *factors);
 
-/* Brings the section's coefficients to this design; recomputes only when an
- * input differs (compared exactly) from the one they were made for. A design
- * is usable when 0 < frequency < sampleRate / 2, q > 0 and the resulting
- * section is strictly stable. */
-void designEqBandPass(EqBandPass *section, double frequency, double q, double sampleRate);
-
 /* Mixes count frames in place. *enableEq is read for every frame: while it is
  * 0 the equalizers are left out and their sections keep their history. */
 void mixFrames(float *frames, int32_t count, const MixFactors *factors, EqBandPass *midSection,

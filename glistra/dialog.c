@@ -46,7 +46,7 @@ static const uint16_t rightChannelControls[] = {
 };
 
 static const DialogDescription glistraDialog = {
-    .presetSection = "Glistra v1.1",
+    .presetSection = GLISTRA_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
     .lockField = FIELD(lockLeftRight),

@@ -25,7 +25,7 @@ static const XfmPluginInfo glistra = {
     .settingsSize = sizeof(StimulatorSettings),
     .paramTypes = "lllllllllll",
     .presetMask = "yyyyyyyyynn",
-    .presetSection = "Glistra v1.1",
+    .presetSection = GLISTRA_PRESET_SECTION,
     .presetLines = presetLines,
     .presetCount = sizeof presetLines / sizeof presetLines[0],
 };

@@ -7,6 +7,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The section of the host's preset file that holds glistra's presets. */
+#define GLISTRA_PRESET_SECTION "Glistra v1.1"
+
 typedef struct StimulatorSettings {
     int32_t mixLeft;       /* 0..20000 = 0..100 % harmonics added (left or only channel) */
     int32_t mixRight;

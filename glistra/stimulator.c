@@ -57,7 +57,8 @@ int32_t spreadFrames(int32_t stereoSpread, uint32_t sampleRate)
     return (int32_t)frames;
 }
 
-void highPassTune(HighPassSlot *slot, float cutoff, uint32_t sampleRate)
+/* Recomputes the coefficients when the cutoff or the rate has changed. */
+static void highPassTune(HighPassSlot *slot, float cutoff, uint32_t sampleRate)
 {
     if (cutoff == slot->cachedCutoff && sampleRate == slot->cachedRate)
         return;

@@ -42,9 +42,6 @@ void sideChainStereo(SideChain *chain, int32_t mix, int32_t drive, int32_t cutof
 /* The delay of the right side chain in frames, at most SPREAD_SLOTS. */
 int32_t spreadFrames(int32_t stereoSpread, uint32_t sampleRate);
 
-/* Recomputes the coefficients when the cutoff or the rate has changed. */
-void highPassTune(HighPassSlot *slot, float cutoff, uint32_t sampleRate);
-
 /* Processes frames in place. effectOnly is read for every sample, so a
  * switch flipped while a block runs takes effect at once. */
 void stimulateMono(HighPassSlot *slot, const SideChain *chain, float *samples, int32_t frames,

@@ -31,7 +31,6 @@ static void deriveChannel(ChannelBlock *channel, double sampleRate, int32_t ampl
     if (halveDepth)
         depth = depth * 0.5;
     channel->waveform = waveform;
-    channel->rate = rate;
     channel->depth = depth;
     /* In reals, where no Smooth value can overflow. */
     channel->cutoff = ((200.0 - 4.0 * smooth) + rate) + 20.0;

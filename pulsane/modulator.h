@@ -33,7 +33,6 @@ typedef struct ModulatorMemory {
 /* One channel's quantities, derived from the settings at each block start. */
 typedef struct ChannelBlock {
     int32_t waveform;
-    double rate;   /* hertz */
     double depth;  /* 1.0 = 100 %, already halved for a dip-only channel */
     double cutoff; /* of the smoothing filter, hertz */
     double period; /* samples per cycle */
