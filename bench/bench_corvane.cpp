@@ -8,18 +8,17 @@
 // The kernel alone: the echo's block function over the same audio in blocks
 // of 300,000 frames, from sources compiled into this program, with the
 // four-lane (AVX) and the two-lane (SSE2) equalizer loops.
-#include <cstring>
 #include <stdexcept>
 
 #include "bench/support.h"
 #include "corvane/echo.c"
 #include "corvane/echo_avx.c"
 #include "corvane/equalizer.c"
+#include "corvane/settings.h"
 
 namespace xfm::bench {
 namespace {
 
-constexpr std::size_t kBypassOffset = 108;
 const int32_t kSmoothCuts[EQ_BANDS] = {10500, 0, 0, 0, 0, 0, 1500, 3000, 7500, 12000};
 
 void wholeRun(benchmark::State &state, int16_t channels, const char *presetName, bool bypass)
@@ -27,18 +26,11 @@ void wholeRun(benchmark::State &state, int16_t channels, const char *presetName,
     const Library &corvane = plugin("corvane");
     Instance instance(corvane, channels, kSampleRate);
     instance.init();
-    bool found = false;
-    for (const auto &preset : corvane.factoryPresets())
-        if (preset.line.starts_with(std::string(presetName) + ",")) {
-            instance.applyPreset(preset.line);
-            found = true;
-        }
-    if (!found)
+    if (!instance.applyFactoryPreset(presetName))
         throw std::runtime_error("no factory preset " + std::string(presetName));
-    auto bytes = instance.settingsBytes();
-    const int32_t flag = bypass;
-    std::memcpy(bytes.data() + kBypassOffset, &flag, sizeof flag);
-    instance.setSettingsBytes(bytes);
+    auto settings = instance.settings<EchoSettings>();
+    settings.bypass = bypass;
+    instance.setSettings(settings);
     instance.setWave(test::noise(kTenSeconds, channels));
     runWholeWave(state, instance);
 }

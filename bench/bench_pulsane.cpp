@@ -8,30 +8,9 @@
 namespace xfm::bench {
 namespace {
 
-Instance &stereoInstance(std::string_view preset)
-{
-    static Instance *instances[8];
-    static std::string_view names[8];
-    for (int i = 0; i < 8; i++) {
-        if (names[i] == preset)
-            return *instances[i];
-        if (names[i].empty()) {
-            names[i] = preset;
-            instances[i] = new Instance(plugin("pulsane"), 2, kSampleRate);
-            instances[i]->init();
-            for (const auto &p : plugin("pulsane").factoryPresets())
-                if (p.line.starts_with(std::string(preset) + ","))
-                    instances[i]->applyPreset(p.line);
-            instances[i]->setWave(test::noise(kTenSeconds, 2));
-            return *instances[i];
-        }
-    }
-    throw std::runtime_error("too many instances");
-}
-
 void presetRun(benchmark::State &state, std::string_view preset)
 {
-    runWholeWave(state, stereoInstance(preset));
+    runWholeWave(state, presetInstance("pulsane", std::string(preset), 2));
 }
 
 BENCHMARK_CAPTURE(presetRun, Sine, std::string_view("Normal Tremolo"))->Unit(benchmark::kMillisecond);
@@ -41,7 +20,7 @@ BENCHMARK_CAPTURE(presetRun, SawDown, std::string_view("Through the fan"))->Unit
 
 void readScaleWrite(benchmark::State &state)
 {
-    xfm::bench::readScaleWrite(state, stereoInstance("baseline"), 200000);
+    xfm::bench::readScaleWrite(state, presetInstance("pulsane", "baseline", 2), 200000);
 }
 BENCHMARK(readScaleWrite)->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <tuple>
 
 #include "driver/instance.h"
 #include "driver/library.h"
@@ -12,24 +15,33 @@
 
 namespace xfm::bench {
 
-inline const Library &plugin(std::string_view name)
+inline const Library &plugin(const std::string &name)
 {
-    static std::unique_ptr<Library> loaded[8];
-    static std::string names[8];
-    for (int i = 0; i < 8; i++) {
-        if (names[i] == name)
-            return *loaded[i];
-        if (names[i].empty()) {
-            names[i] = std::string(name);
-            loaded[i] = std::make_unique<Library>(findPlugin(name));
-            return *loaded[i];
-        }
-    }
-    throw std::runtime_error("too many plug-ins");
+    static std::map<std::string, std::unique_ptr<Library>> loaded;
+    auto &library = loaded[name];
+    if (!library)
+        library = std::make_unique<Library>(findPlugin(name));
+    return *library;
 }
 
 constexpr uint32_t kSampleRate = 44100;
 constexpr int32_t kTenSeconds = 10 * kSampleRate;
+
+// The plug-in with its factory preset of this name (its defaults when it has
+// none) over ten seconds of noise: one instance per plug-in, preset and
+// channel count, made on first use.
+inline Instance &presetInstance(const std::string &name, const std::string &preset, int16_t channels)
+{
+    static std::map<std::tuple<std::string, std::string, int16_t>, std::unique_ptr<Instance>> instances;
+    auto &instance = instances[{name, preset, channels}];
+    if (!instance) {
+        instance = std::make_unique<Instance>(plugin(name), channels, kSampleRate);
+        instance->init();
+        instance->applyFactoryPreset(preset);
+        instance->setWave(test::noise(kTenSeconds, channels));
+    }
+    return *instance;
+}
 
 // Runs XfmDo over the instance's whole waveform once per iteration, restoring
 // the input first (outside the timing), and reports frames per second.

@@ -156,7 +156,7 @@ struct Callbacks {
         Instance &instance = *active;
         instance.calls.push_back({Call::Kind::Progress, done, total});
         if (instance.onProgress)
-            instance.onProgress(instance.onProgressUser, done, total);
+            instance.onProgress(done, total);
         if (++instance.progressCalls_ == instance.cancelAtProgress)
             instance.cancelFlag = 1;
         return instance.cancelFlag == 0;
@@ -324,6 +324,14 @@ void Instance::applyPreset(std::string_view line)
     auto bytes = settingsBytes();
     xfm::applyPreset(layout, bytes, line);
     setSettingsBytes(bytes);
+}
+
+bool Instance::applyFactoryPreset(std::string_view name)
+{
+    const auto line = library_.factoryPreset(name);
+    if (line)
+        applyPreset(*line);
+    return line.has_value();
 }
 
 std::vector<Call> Instance::callsOf(Call::Kind kind) const

@@ -126,6 +126,8 @@ public:
     }
     // Applies a preset line through the announced layout (see presets.h).
     void applyPreset(std::string_view line);
+    // Applies the library's factory preset of this name; false if it has none.
+    bool applyFactoryPreset(std::string_view name);
 
     // What the plug-in did through the callbacks.
     std::vector<Call> calls;
@@ -133,8 +135,7 @@ public:
     // Raise the cancel flag during the n-th progress call (1 = the first).
     int cancelAtProgress = 0;
     // Told of every progress call (done, total) when set.
-    void (*onProgress)(void *user, int32_t done, int32_t total) = nullptr;
-    void *onProgressUser = nullptr;
+    std::function<void(int32_t done, int32_t total)> onProgress;
     int32_t cancelFlag = 0;
     // Set when a read or write reached outside the waveform or had a
     // negative count; such frames read as 0 and are not written.

@@ -80,6 +80,15 @@ std::vector<FactoryPreset> Library::factoryPresets() const
     return presets;
 }
 
+std::optional<std::string> Library::factoryPreset(std::string_view name) const
+{
+    std::optional<std::string> found;
+    for (auto &preset : factoryPresets())
+        if (std::string_view(preset.line).substr(0, preset.line.find(',')) == name)
+            found = std::move(preset.line);
+    return found;
+}
+
 std::filesystem::path programDirectory()
 {
 #ifdef _WIN32

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     // XfmDefaultPresets in mode 0 and in mode 1.
     std::string presetSection() const;
     std::vector<FactoryPreset> factoryPresets() const;
+    // The line of the factory preset with this name (the last one, should
+    // two share it), or nothing.
+    std::optional<std::string> factoryPreset(std::string_view name) const;
 
     XfmQueryFn query = nullptr;
     XfmContextFn init = nullptr;

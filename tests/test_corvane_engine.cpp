@@ -450,18 +450,6 @@ TEST(CorvaneEngine, BypassHandsEveryBlockBackUnchanged)
 // Settings that change between preview blocks: during the bypassed second
 // block the rings stand still, so the echo picks up after it where it left
 // off, one block later.
-struct BypassToggle {
-    int calls = 0;
-    Instance *instance;
-    static void atProgress(void *user, int32_t, int32_t)
-    {
-        auto *self = static_cast<BypassToggle *>(user);
-        auto s = self->instance->settings<EchoSettings>();
-        s.bypass = ++self->calls == 1;
-        self->instance->setSettings(s);
-    }
-};
-
 TEST(CorvaneEngine, BypassedBlocksLeaveTheRingsWhereTheyAre)
 {
     Instance instance(corvane(), 1, 1000);
@@ -469,9 +457,12 @@ TEST(CorvaneEngine, BypassedBlocksLeaveTheRingsWhereTheyAre)
     s.previewActive = 1;
     instance.setSettings(s);
     instance.setWave(impulse(3000, 1));
-    BypassToggle toggle{0, &instance};
-    instance.onProgress = BypassToggle::atProgress;
-    instance.onProgressUser = &toggle;
+    int calls = 0;
+    instance.onProgress = [&](int32_t, int32_t) {
+        auto s = instance.settings<EchoSettings>();
+        s.bypass = ++calls == 1;
+        instance.setSettings(s);
+    };
 
     EXPECT_EQ(instance.run(), 0);
     expectTaps(instance.wave(), 1, {{0, 0, 1}, {600, 0, 0.5f}, {2200, 0, 0.25f}, {2800, 0, 0.125f}});

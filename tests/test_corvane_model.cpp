@@ -171,20 +171,6 @@ std::vector<float> model(const Run &run)
     return wave;
 }
 
-// The plug-in's run, with the schedule's settings written into the block at
-// every block boundary as the dialog would during preview.
-struct Schedule {
-    Instance *instance;
-    const Run *run;
-    std::size_t blocksDone = 0;
-
-    static void atProgress(void *user, int32_t, int32_t)
-    {
-        auto *self = static_cast<Schedule *>(user);
-        self->instance->setSettings(settingsOfBlock(*self->run, ++self->blocksDone));
-    }
-};
-
 void expectSameAsModel(const Run &run)
 {
     Instance instance(corvane(), run.channels, run.rate);
@@ -192,9 +178,10 @@ void expectSameAsModel(const Run &run)
     instance.setWave(run.wave);
     instance.select(run.start, run.end);
     instance.context().waveEnd = run.waveEnd;
-    Schedule schedule{&instance, &run};
-    instance.onProgress = Schedule::atProgress;
-    instance.onProgressUser = &schedule;
+    // The schedule's settings are written into the block at every block
+    // boundary, as the dialog would during preview.
+    std::size_t blocksDone = 0;
+    instance.onProgress = [&](int32_t, int32_t) { instance.setSettings(settingsOfBlock(run, ++blocksDone)); };
 
     const std::vector<float> expected = model(run);
     EXPECT_EQ(instance.run(), 0);

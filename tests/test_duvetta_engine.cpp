@@ -211,9 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DuvettaNothingToMix, testing::Values(
 
 // The dialog edits the settings while a preview plays: each block is mixed
 // with the settings as they are at its start.
-void editBetweenBlocks(void *user, int32_t done, int32_t)
+void editBetweenBlocks(Instance &instance, int32_t done)
 {
-    auto &instance = *static_cast<Instance *>(user);
     auto s = instance.settings<MixerSettings>();
     if (done == 1000) {
         s.levelLeft = 20000;
@@ -232,8 +231,7 @@ TEST(DuvettaEngine, TakesTheSettingsAfreshForEveryBlock)
     instance.setSettings(s);
     const auto input = wholeNoise(3000);
     instance.setWave(input);
-    instance.onProgress = editBetweenBlocks;
-    instance.onProgressUser = &instance;
+    instance.onProgress = [&](int32_t done, int32_t) { editBetweenBlocks(instance, done); };
 
     EXPECT_EQ(instance.run(), 0);
 

@@ -34,9 +34,7 @@ StimulatorSettings preset(std::string_view name)
 {
     Instance instance(glistra());
     instance.init();
-    for (const auto &p : glistra().factoryPresets())
-        if (p.line.starts_with(std::string(name) + ","))
-            instance.applyPreset(p.line);
+    instance.applyFactoryPreset(name);
     return instance.settings<StimulatorSettings>();
 }
 
@@ -150,13 +148,11 @@ TEST(GlistraRunSettings, PreviewHoldsForTheRunWhileBypassIsReadPerBlock)
     instance.setSettings(settings);
     const auto input = noise(3500, 2);
     instance.setWave(input);
-    instance.onProgressUser = &instance;
-    instance.onProgress = [](void *user, int32_t, int32_t) {
-        auto &self = *static_cast<Instance *>(user);
-        auto s = self.settings<StimulatorSettings>();
+    instance.onProgress = [&](int32_t, int32_t) {
+        auto s = instance.settings<StimulatorSettings>();
         s.previewActive = 0;
         s.bypass = 1;
-        self.setSettings(s);
+        instance.setSettings(s);
     };
 
     ASSERT_EQ(instance.run(), 0);

@@ -447,17 +447,14 @@ TEST(PulsaneEngine, PhaseChangeRestartsTheCountersAtTheNextFrame)
         instance.setWave(std::vector<float>(std::size_t(channels) * 3000, 10000.0f));
         primePhases(instance);
         // After the first block only the right (in mono: the only) phase changes.
-        static PhaseChange change;
-        change = channels == 1 ? PhaseChange{9000, 0} : PhaseChange{0, 9000};
-        instance.onProgressUser = &instance;
-        instance.onProgress = [](void *user, int32_t done, int32_t) {
-            auto &self = *static_cast<Instance *>(user);
+        const PhaseChange change = channels == 1 ? PhaseChange{9000, 0} : PhaseChange{0, 9000};
+        instance.onProgress = [&instance, change](int32_t done, int32_t) {
             if (done != 1000)
                 return;
-            auto settings = self.settings<ModulationSettings>();
+            auto settings = instance.settings<ModulationSettings>();
             settings.phaseLeft = change.phaseLeft;
             settings.phaseRight = change.phaseRight;
-            self.setSettings(settings);
+            instance.setSettings(settings);
         };
 
         ASSERT_EQ(instance.run(), 0);

@@ -191,25 +191,17 @@ std::vector<float> modelRun(std::vector<float> wave, int channels, double sample
     return wave;
 }
 
-struct Plugged {
-    Instance *instance;
-    Change change;
-    int block = 0;
-};
-
 // The plug-in's run with the same changes between blocks.
 std::vector<float> pluginRun(Instance &instance, Change change)
 {
-    Plugged plugged{&instance, change};
-    instance.onProgressUser = &plugged;
-    instance.onProgress = [](void *user, int32_t, int32_t) {
-        auto &p = *static_cast<Plugged *>(user);
-        if (p.change) {
-            auto s = p.instance->settings<ModulationSettings>();
-            p.change(p.block, s);
-            p.instance->setSettings(s);
+    int block = 0;
+    instance.onProgress = [&](int32_t, int32_t) {
+        if (change) {
+            auto s = instance.settings<ModulationSettings>();
+            change(block, s);
+            instance.setSettings(s);
         }
-        p.block++;
+        block++;
     };
     EXPECT_EQ(instance.run(), 0);
     instance.onProgress = nullptr;
@@ -234,9 +226,7 @@ ModulationSettings presetSettings(const std::string &name)
 {
     Instance instance(pulsane());
     instance.init();
-    for (const auto &preset : pulsane().factoryPresets())
-        if (preset.line.starts_with(name + ","))
-            instance.applyPreset(preset.line);
+    instance.applyFactoryPreset(name);
     return instance.settings<ModulationSettings>();
 }
 

@@ -121,9 +121,7 @@ TEST_P(ToolPreset, GivesExactlyTheSamplesOfTheHostInMemory)
     Instance instance(fresh.library(), 2, 44100);
     instance.setWave(input);
     ASSERT_EQ(instance.init(), 1);
-    for (const auto &preset : fresh.library().factoryPresets())
-        if (preset.line.rfind(std::string(c.preset) + ",", 0) == 0)
-            instance.applyPreset(preset.line);
+    instance.applyFactoryPreset(c.preset);
     instance.select(1000, 2 * 44100 + 22050 - 1);
     ASSERT_EQ(instance.run(), 0);
 

@@ -50,17 +50,14 @@ void configure(Instance &instance, std::string_view plugin, const RunOptions &op
     auto settings = instance.settingsBytes();
 
     if (options.preset) {
-        std::vector<std::string> names;
-        const std::string *line = nullptr;
-        auto presets = instance.library().factoryPresets();
-        for (const auto &preset : presets) {
-            names.push_back(splitPresetLine(preset.line).name);
-            if (names.back() == *options.preset)
-                line = &preset.line;
-        }
-        if (!line)
+        const auto line = instance.library().factoryPreset(*options.preset);
+        if (!line) {
+            std::vector<std::string> names;
+            for (const auto &preset : instance.library().factoryPresets())
+                names.push_back(splitPresetLine(preset.line).name);
             throw ToolError("unknown preset '" + *options.preset + "' of " + std::string(plugin) +
                             didYouMean(*options.preset, names));
+        }
         applyPreset(layout, settings, *line);
     }
 
@@ -112,6 +109,18 @@ int64_t parseTime(std::string_view text, int sampleRate, const char *what)
 
 namespace {
 
+// Copies input frames from up to (not including) to to the output unchanged.
+void copyFrames(AudioReader &in, AudioWriter &out, int64_t from, int64_t to, std::vector<float> &chunk)
+{
+    while (from < to) {
+        const int64_t n = std::min<int64_t>(to - from, 65536);
+        chunk.resize(std::size_t(n) * in.channels());
+        in.read(from, n, chunk.data());
+        out.write(n, chunk.data());
+        from += n;
+    }
+}
+
 // The host's waveform, streamed: the plug-in's reads come from the input
 // file, its writes go to the output in order, and the frames it does not
 // touch are copied through from the input around them. File work runs on an
@@ -120,13 +129,6 @@ namespace {
 class FileStream : public SampleSource {
 public:
     FileStream(AudioReader &in, AudioWriter &out, Instance &instance) : in_(in), out_(out), instance_(instance) {}
-    ~FileStream()
-    {
-        try {
-            io_.drain();
-        } catch (...) {
-        }
-    }
 
     int64_t frames() const override { return in_.frames(); }
 
@@ -194,12 +196,9 @@ private:
     // On the I/O thread.
     void copyThroughNow(int64_t limit)
     {
-        while (next_ < limit) {
-            int64_t n = std::min<int64_t>(limit - next_, 65536);
-            chunk_.resize(std::size_t(n) * in_.channels());
-            in_.read(next_, n, chunk_.data());
-            out_.write(n, chunk_.data());
-            next_ += n;
+        if (next_ < limit) {
+            copyFrames(in_, out_, next_, limit, chunk_);
+            next_ = limit;
         }
     }
 
@@ -269,28 +268,23 @@ public:
         if (drawn_)
             std::cerr << "\n";
     }
-    static void update(void *user, int32_t done, int32_t total)
+    void update(int32_t done, int32_t total)
     {
-        auto *bar = static_cast<ProgressBar *>(user);
         // Tests stand in for a person pressing Ctrl-C at a chosen moment.
-        if (++bar->calls_ == bar->interruptAt_)
+        if (++calls_ == interruptAt_)
             std::raise(SIGINT);
-        if (interrupted)
-            bar->cancel_ = true;
-        if (!bar->shown_ || total <= 0)
+        if (!shown_ || total <= 0)
             return;
         int width = 30, filled = int(int64_t(width) * done / total);
-        std::cerr << "\r" << bar->label_ << " [" << std::string(filled, '#') << std::string(width - filled, '.')
+        std::cerr << "\r" << label_ << " [" << std::string(filled, '#') << std::string(width - filled, '.')
                   << "] " << int64_t(100) * done / total << "%" << std::flush;
-        bar->drawn_ = true;
+        drawn_ = true;
     }
-    bool cancelRequested() const { return cancel_; }
 
 private:
     std::string label_;
     bool shown_;
     bool drawn_ = false;
-    bool cancel_ = false;
     int calls_ = 0;
     int interruptAt_ = 0;
 };
@@ -334,14 +328,11 @@ int applyFile(const Library &library, std::string_view plugin, const std::filesy
     FileStream stream(reader, writer, instance);
     instance.setSource(&stream);
     ProgressBar bar(std::string(plugin) + " " + in.filename().string(), options.quiet);
-    instance.onProgress = [](void *user, int32_t done, int32_t total) {
-        auto *self = static_cast<std::pair<ProgressBar *, Instance *> *>(user);
-        ProgressBar::update(self->first, done, total);
-        if (self->first->cancelRequested())
-            self->second->cancelFlag = 1;
+    instance.onProgress = [&](int32_t done, int32_t total) {
+        bar.update(done, total);
+        if (interrupted)
+            instance.cancelFlag = 1;
     };
-    std::pair<ProgressBar *, Instance *> observer{&bar, &instance};
-    instance.onProgressUser = &observer;
 
     int32_t result = instance.run();
     instance.destroy();
@@ -354,16 +345,9 @@ int applyFile(const Library &library, std::string_view plugin, const std::filesy
 
     if (plugin == "framlet") {
         // The output is the selection as framlet trimmed it, and nothing else.
-        int64_t first = instance.context().selectionStart;
-        int64_t last = instance.context().selectionEnd;
         std::vector<float> chunk;
-        for (int64_t at = first; at <= last;) {
-            int64_t n = std::min<int64_t>(last + 1 - at, 65536);
-            chunk.resize(std::size_t(n) * reader.channels());
-            reader.read(at, n, chunk.data());
-            writer.write(n, chunk.data());
-            at += n;
-        }
+        copyFrames(reader, writer, instance.context().selectionStart, int64_t(instance.context().selectionEnd) + 1,
+                   chunk);
     } else {
         stream.copyThrough(frames);
     }

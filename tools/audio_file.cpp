@@ -119,7 +119,6 @@ void AudioWriter::write(int64_t count, const float *buffer)
             throw ToolError(name_ + ": cannot write: " + sf_strerror(file_));
         done += n;
     }
-    written_ += count;
 }
 
 void AudioWriter::close()

@@ -50,7 +50,6 @@ public:
 
     // Appends count frames on the 16-bit scale; integer formats clip.
     void write(int64_t count, const float *buffer);
-    int64_t written() const { return written_; }
     // Flushes and closes; throws when the file could not be completed.
     void close();
 
@@ -58,7 +57,6 @@ private:
     SNDFILE *file_ = nullptr;
     int channels_ = 0;
     float scale_ = 1.0f;
-    int64_t written_ = 0;
     std::vector<float> scratch_;
     std::string name_;
 };

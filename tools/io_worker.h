@@ -47,14 +47,6 @@ public:
             std::rethrow_exception(fault_);
     }
 
-    void drain() { wait(submitted()); }
-
-    long submitted()
-    {
-        std::lock_guard lock(mutex_);
-        return submitted_;
-    }
-
 private:
     void serve()
     {

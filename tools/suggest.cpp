@@ -26,8 +26,8 @@ std::size_t editDistance(std::string_view a, std::string_view b)
     return row[b.size()];
 }
 
-}  // namespace
-
+// The candidate closest to word (by edit distance, ignoring case), when it is
+// close enough to be a likely typo; empty otherwise.
 std::string nearest(std::string_view word, const std::vector<std::string> &candidates)
 {
     std::string best;
@@ -41,6 +41,8 @@ std::string nearest(std::string_view word, const std::vector<std::string> &candi
     }
     return best;
 }
+
+}  // namespace
 
 std::string didYouMean(std::string_view word, const std::vector<std::string> &candidates)
 {

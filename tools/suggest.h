@@ -7,10 +7,6 @@
 
 namespace xfm::tool {
 
-// The candidate closest to word (by edit distance, ignoring case), when it is
-// close enough to be a likely typo; empty otherwise.
-std::string nearest(std::string_view word, const std::vector<std::string> &candidates);
-
 // ": did you mean 'x'?" or "" — ready to append to an error message.
 std::string didYouMean(std::string_view word, const std::vector<std::string> &candidates);
 
