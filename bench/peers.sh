@@ -7,8 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 
-command -v ffmpeg >/dev/null || { sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo; $sudo apt-get install -y -q ffmpeg; }
 scripts/setup.sh
+if ! command -v ffmpeg >/dev/null; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -q && $sudo apt-get install -y -q --no-install-recommends ffmpeg
+fi
 cmake --preset linux >/dev/null
 cmake --build --preset linux >/dev/null
 
