@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "host/format_number.h"
+#include "host/memory.h"
 
 /* Follows the host's preview notices; belongs to the library, not to one
  * dialog, so it outlives every dialog. */
@@ -67,12 +68,9 @@ void showParameter(const DialogParameter *parameter, const DialogState *state, H
     writeText(parameter, state, dialog);
 }
 
-void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
+/* Every edit box's text, the Lock box and the switch boxes. */
+static void showTextsAndBoxes(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
-    for (int i = 0; i < description->parameterCount; i++) {
-        const DialogParameter *p = &description->parameters[i];
-        SetScrollPos(item(dialog, p->barId), SB_CTL, *settingsField(state, p->field), TRUE);
-    }
     for (int i = 0; i < description->parameterCount; i++)
         writeText(&description->parameters[i], state, dialog);
     CheckDlgButton(dialog, ID_LOCK, *settingsField(state, description->lockField) ? BST_CHECKED : BST_UNCHECKED);
@@ -80,6 +78,15 @@ void showSettings(const DialogDescription *description, const DialogState *state
         const DialogSwitch *s = &description->switches[i];
         CheckDlgButton(dialog, s->boxId, *settingsField(state, s->field) ? BST_CHECKED : BST_UNCHECKED);
     }
+}
+
+void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->parameterCount; i++) {
+        const DialogParameter *p = &description->parameters[i];
+        SetScrollPos(item(dialog, p->barId), SB_CTL, *settingsField(state, p->field), TRUE);
+    }
+    showTextsAndBoxes(description, state, dialog);
 }
 
 void readControls(const DialogDescription *description, const DialogState *state, HWND dialog)
@@ -123,14 +130,12 @@ static int locked(const DialogDescription *description, const DialogState *state
  * created, before the host hears of it. */
 static INT_PTR startDialog(const DialogDescription *description, HWND dialog, XfmContext *context)
 {
-    HGLOBAL self = GlobalAlloc(GHND, sizeof(DialogState));
-    DialogState *state = self ? GlobalLock(self) : NULL;
+    HGLOBAL self;
+    DialogState *state = allocateLocked(GHND, sizeof(DialogState), &self);
     void *settings = state && context ? GlobalLock(context->settingsHandle) : NULL;
     if (!settings) {
         if (state)
-            GlobalUnlock(self);
-        if (self)
-            GlobalFree(self);
+            releaseLocked(self);
         EndDialog(dialog, -1);
         return 0;
     }
@@ -146,8 +151,7 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
     PresetPanel panel;
     memset(&panel, 0, sizeof panel);
     panel.size = sizeof panel;
-    for (size_t i = 0; i + 1 < sizeof panel.sectionName && description->presetSection[i]; i++)
-        panel.sectionName[i] = description->presetSection[i];
+    strncpy(panel.sectionName, description->presetSection, sizeof panel.sectionName - 1);
     panel.dialogWindow = dialog;
     panel.commandId = ID_HOST_PRESETS;
     panel.frameId = ID_PRESET_FRAME;
@@ -164,13 +168,7 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
                            scale->maximum + scale->page, (UINT)scale->page, *settingsField(state, p->field), 0};
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
-    for (int i = 0; i < description->parameterCount; i++)
-        writeText(&description->parameters[i], state, dialog);
-    CheckDlgButton(dialog, ID_LOCK, *settingsField(state, description->lockField) ? BST_CHECKED : BST_UNCHECKED);
-    for (int i = 0; i < description->switchCount; i++) {
-        const DialogSwitch *s = &description->switches[i];
-        CheckDlgButton(dialog, s->boxId, *settingsField(state, s->field) ? BST_CHECKED : BST_UNCHECKED);
-    }
+    showTextsAndBoxes(description, state, dialog);
     CheckDlgButton(dialog, ID_BYPASS, *settingsField(state, description->bypassField) ? BST_CHECKED : BST_UNCHECKED);
     if (description->started)
         description->started(state, dialog);
@@ -434,9 +432,7 @@ static void destroyed(DialogState *state, HWND dialog)
     if (state) {
         if (state->settingsHandle)
             releaseSettings(state);
-        HGLOBAL self = state->self;
-        GlobalUnlock(self);
-        GlobalFree(self);
+        releaseLocked(state->self);
     }
     SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
 }

@@ -250,12 +250,6 @@ BOOL IsWindow(HWND window)
     return findWindow(window) != NULL;
 }
 
-HWND GetParent(HWND window)
-{
-    Window *w = findWindow(window);
-    return w && (w->style & WS_CHILD) ? w->parent : NULL;
-}
-
 HWND GetDlgItem(HWND dialog, int id)
 {
     Window *d = findWindow(dialog);
@@ -342,18 +336,6 @@ BOOL ScreenToClient(HWND window, POINT *point)
         return FALSE;
     point->x -= rect.left;
     point->y -= rect.top;
-    return TRUE;
-}
-
-BOOL MapDialogRect(HWND dialog, RECT *rect)
-{
-    Window *d = findWindow(dialog);
-    if (!d || d->windowClass != CLASS_DIALOG || !rect)
-        return FALSE;
-    rect->left = rect->left * BASE_UNIT_X / 4;
-    rect->right = rect->right * BASE_UNIT_X / 4;
-    rect->top = rect->top * BASE_UNIT_Y / 8;
-    rect->bottom = rect->bottom * BASE_UNIT_Y / 8;
     return TRUE;
 }
 

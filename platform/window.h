@@ -243,7 +243,6 @@ XFM_PLATFORM_API HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR te
                                       LPVOID param);
 XFM_PLATFORM_API BOOL DestroyWindow(HWND window);
 XFM_PLATFORM_API BOOL IsWindow(HWND window);
-XFM_PLATFORM_API HWND GetParent(HWND window);
 XFM_PLATFORM_API HWND GetDlgItem(HWND dialog, int id);
 XFM_PLATFORM_API int GetDlgCtrlID(HWND window);
 XFM_PLATFORM_API int GetClassNameA(HWND window, LPSTR name, int size);
@@ -253,7 +252,6 @@ XFM_PLATFORM_API LONG_PTR GetWindowLongPtrA(HWND window, int index);
 XFM_PLATFORM_API LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 XFM_PLATFORM_API BOOL GetWindowRect(HWND window, RECT *rect);
 XFM_PLATFORM_API BOOL ScreenToClient(HWND window, POINT *point);
-XFM_PLATFORM_API BOOL MapDialogRect(HWND dialog, RECT *rect);
 
 /* Messages. */
 XFM_PLATFORM_API LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -98,7 +98,6 @@ struct Session {
     std::vector<std::function<void(HWND)>> steps;
     std::vector<Event> events;
     std::size_t next = 0;
-    INT_PTR closeCommandResult = -100;  // EndDialog value for IDOK/IDCANCEL commands
 };
 Session *session = nullptr;
 constexpr UINT kStep = WM_APP + 7;
@@ -118,11 +117,6 @@ INT_PTR CALLBACK recordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     session->events.push_back({message, wParam, lParam});
     if (message == WM_INITDIALOG) {
         PostMessageA(dialog, kStep, 0, 0);
-        return TRUE;
-    }
-    if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) &&
-        session->closeCommandResult != -100) {
-        EndDialog(dialog, session->closeCommandResult);
         return TRUE;
     }
     return FALSE;
@@ -274,7 +268,6 @@ TEST(DialogManager, PostedMessagesArriveInOrderThroughTheModalLoop)
 TEST(DialogManager, TitleBarCloseHelpAndKeysReachTheDialog)
 {
     Session s;
-    s.closeCommandResult = 5;
     s.steps = {
         [&](HWND d) {
             SetFocus(GetDlgItem(d, EDIT));
@@ -287,13 +280,9 @@ TEST(DialogManager, TitleBarCloseHelpAndKeysReachTheDialog)
             SendMessageA(edit, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
             PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1);
         },
-        [&](HWND d) {
-            s.closeCommandResult = -100;  // let the next commands pass
-            SendMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
-        },
+        [&](HWND d) { SendMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); },
         [&](HWND d) { PostMessageA(GetDlgItem(d, CHECK), WM_KEYDOWN, VK_ESCAPE, 1); },
     };
-    s.closeCommandResult = -100;
     runDialog(standardTemplate(), s);
     auto help = std::find_if(s.events.begin(), s.events.end(), [](const Event &e) { return e.message == WM_HELP; });
     EXPECT_NE(help, s.events.end()) << "WM_HELP climbs from the control to the dialog";
