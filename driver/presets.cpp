@@ -18,7 +18,7 @@ SettingsLayout::SettingsLayout(std::string_view paramTypes, std::string_view pre
         if (member != 'y' && member != 'n')
             throw PresetError(std::string("unknown preset mask letter '") + member + "'");
         fields_.push_back({i, size_, type, member == 'y'});
-        size_ += type == 'l' ? 4 : 8;
+        size_ += fields_.back().size();
         presetValueCount_ += member == 'y';
     }
 }

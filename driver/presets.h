@@ -23,6 +23,7 @@ struct SettingsField {
     std::size_t offset;
     char type;  // 'l' 32-bit integer, 'd' 64-bit real
     bool inPreset;
+    std::size_t size() const { return type == 'l' ? 4 : 8; }
 };
 
 using FieldValue = std::variant<int32_t, double>;

@@ -99,12 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         static const int16_t channelCounts[] = {2, 1, 0, 3};
         Instance instance(*fuzz::library, channelCounts[in.byte() % 4]);
         instance.init();
-        auto settings = instance.settingsBytes();
-        if (in.flag())
-            fuzz::fillSettings(in, settings, *fuzz::layout);
-        else
-            fuzz::tweakSettings(in, settings, *fuzz::layout);
-        instance.setSettingsBytes(settings);
+        fuzz::settleSettings(in, instance, *fuzz::layout);
         XfmQueryInfo info = fuzz::library->info();
         if (in.byte() % 8 == 0)
             info.flags |= XFM_FLAG_CONFIRM_AT_ONCE;

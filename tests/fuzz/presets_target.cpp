@@ -14,6 +14,7 @@
 #include "platform/testing.h"
 #include "tests/fuzz/check.h"
 #include "tests/fuzz/input.h"
+#include "tools/fields.h"
 
 namespace xfm::fuzz {
 namespace {
@@ -58,9 +59,8 @@ void lineOnBlock(const SettingsLayout &layout, std::vector<std::byte> block, con
     }
     FUZZ_CHECK(block.size() >= layout.size(), "a line was applied to a block smaller than its layout");
     for (const auto &f : layout.fields()) {
-        const std::size_t width = f.type == 'l' ? 4 : 8;
         if (!f.inPreset)
-            FUZZ_CHECK(std::memcmp(block.data() + f.offset, before.data() + f.offset, width) == 0,
+            FUZZ_CHECK(std::memcmp(block.data() + f.offset, before.data() + f.offset, f.size()) == 0,
                        "field %zu outside the preset changed", f.index);
         else if (f.type == 'd')
             FUZZ_CHECK(std::isfinite(std::get<double>(readField(block, f))), "field %zu is not finite", f.index);
@@ -81,7 +81,7 @@ void lineOnBlock(const SettingsLayout &layout, std::vector<std::byte> block, con
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    for (const char *name : {"corvane", "pulsane", "duvetta", "glistra", "framlet"}) {
+    for (const auto &name : xfm::tool::knownPlugins()) {
         try {
             xfm::fuzz::plugins.push_back(std::make_unique<xfm::Library>(xfm::findPlugin(name)));
         } catch (const std::exception &) {

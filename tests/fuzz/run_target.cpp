@@ -36,11 +36,7 @@ std::vector<std::string> presetLines;
 
 int32_t field(const std::vector<std::byte> &settings, int index)
 {
-    if (index < 0)
-        return 0;
-    int32_t value;
-    std::memcpy(&value, settings.data() + layout->fields()[index].offset, sizeof value);
-    return value;
+    return index < 0 ? 0 : std::get<int32_t>(readField(settings, layout->fields()[index]));
 }
 
 uint32_t anySampleRate(Input &in)
@@ -122,10 +118,8 @@ void chooseSettings(Input &in, Instance &instance)
     default: fillSettings(in, settings, *layout); break;
     }
     // Preview's short blocks take many blocks through a small range.
-    if (facts->previewActiveField >= 0 && in.byte() % 4 == 0) {
-        const int32_t on = 1;
-        std::memcpy(settings.data() + layout->fields()[facts->previewActiveField].offset, &on, sizeof on);
-    }
+    if (facts->previewActiveField >= 0 && in.byte() % 4 == 0)
+        writeField(settings, layout->fields()[facts->previewActiveField], int32_t(1));
     instance.setSettingsBytes(settings);
 }
 

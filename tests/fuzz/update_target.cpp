@@ -35,23 +35,13 @@ bool copied(std::size_t index)
            facts->copiedByUpdate.end();
 }
 
-void settle(Input &in, Instance &instance)
-{
-    auto settings = instance.settingsBytes();
-    if (in.flag())
-        fillSettings(in, settings, *layout);
-    else
-        tweakSettings(in, settings, *layout);
-    instance.setSettingsBytes(settings);
-}
-
 void step(Input &in, Instance &a, Instance &b)
 {
     Instance &first = in.flag() ? a : b;
     Instance &second = in.flag() ? a : b;  // may be the same instance
-    settle(in, first);
+    settleSettings(in, first, *layout);
     if (&second != &first)
-        settle(in, second);
+        settleSettings(in, second, *layout);
     const auto firstBefore = first.settingsBytes(), secondBefore = second.settingsBytes();
     const int lockFailure = anyLockFailure(in);
     const uint8_t entry = in.byte() % 3;
@@ -78,10 +68,9 @@ void step(Input &in, Instance &a, Instance &b)
     if (entry == 0) {
         FUZZ_CHECK(result == 1, "XfmUpdate returned %d", result);
         for (const auto &f : layout->fields()) {
-            const std::size_t width = f.type == 'l' ? 4 : 8;
             const bool takesSource = copied(f.index) && !failed;
             const std::byte *want = (takesSource ? firstBefore : secondBefore).data() + f.offset;
-            FUZZ_CHECK(std::memcmp(secondAfter.data() + f.offset, want, width) == 0,
+            FUZZ_CHECK(std::memcmp(secondAfter.data() + f.offset, want, f.size()) == 0,
                        "XfmUpdate: destination field %zu %s", f.index,
                        takesSource ? "is not the source's" : "changed");
         }

@@ -6,11 +6,11 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <span>
 #include <vector>
 
+#include "driver/instance.h"
 #include "driver/presets.h"
 #include "tests/fuzz/input.h"
 
@@ -37,13 +37,7 @@ inline double anyReal(Input &in)
 
 inline void writeAnyValue(Input &in, std::span<std::byte> settings, const SettingsField &field)
 {
-    if (field.type == 'l') {
-        const int32_t value = anyInteger(in);
-        std::memcpy(settings.data() + field.offset, &value, sizeof value);
-    } else {
-        const double value = anyReal(in);
-        std::memcpy(settings.data() + field.offset, &value, sizeof value);
-    }
+    writeField(settings, field, field.type == 'l' ? FieldValue(anyInteger(in)) : FieldValue(anyReal(in)));
 }
 
 // Every field anew.
@@ -60,6 +54,17 @@ inline void tweakSettings(Input &in, std::span<std::byte> settings, const Settin
         return;
     for (int n = in.byte() % 4; n > 0; n--)
         writeAnyValue(in, settings, layout.fields()[in.byte() % layout.fields().size()]);
+}
+
+// The instance's settings block: every field anew, or a few changed.
+inline void settleSettings(Input &in, Instance &instance, const SettingsLayout &layout)
+{
+    auto settings = instance.settingsBytes();
+    if (in.flag())
+        fillSettings(in, settings, layout);
+    else
+        tweakSettings(in, settings, layout);
+    instance.setSettingsBytes(settings);
 }
 
 inline float anySample(Input &in)
