@@ -59,7 +59,8 @@ void kernel(benchmark::State &state, int channels, bool eq, int wide)
     block.sign = 1.0f;
     block.delayLeft = block.delayRight = 4410;
     block.enableEq = eq;
-    primeBandFilters(int32_t(kSampleRate));
+    static EchoEqualizer equalizer;
+    primeBandFilters(&equalizer, int32_t(kSampleRate));
     wideLoop = wide;
     for (auto _ : state) {
         state.PauseTiming();
@@ -71,11 +72,11 @@ void kernel(benchmark::State &state, int channels, bool eq, int wide)
         for (int32_t start = 0; start < kTenSeconds; start += 300000) {
             const int32_t count = std::min(300000, kTenSeconds - start);
             block.openFrames = count;
-            setBandWeights(kSmoothCuts);
+            setBandWeights(&equalizer, kSmoothCuts);
             if (channels == 1)
-                echoMono(&ringL, &block, samples.data() + start, count);
+                echoMono(&ringL, &equalizer, &block, samples.data() + start, count);
             else
-                echoStereo(&ringL, &ringR, &block, samples.data() + 2 * std::size_t(start), count);
+                echoStereo(&ringL, &ringR, &equalizer, &block, samples.data() + 2 * std::size_t(start), count);
         }
         benchmark::DoNotOptimize(samples.data());
     }

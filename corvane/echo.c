@@ -121,8 +121,8 @@ static int wideLoopUsable(void)
     return wideLoop;
 }
 
-static void echoBlock(EchoRing *left, EchoRing *right, const EchoBlock *block, float *samples, int32_t count,
-                      int channels)
+static void echoBlock(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const EchoBlock *block, float *samples,
+                      int32_t count, int channels)
 {
     revealSlots(left, block->delayLeft, count);
     if (channels == 2)
@@ -131,7 +131,7 @@ static void echoBlock(EchoRing *left, EchoRing *right, const EchoBlock *block, f
     bands.steps = 0;
     bands.count = 0;
     if (block->enableEq)
-        loadEchoBands(&bands, channels);
+        loadEchoBands(&bands, eq, channels);
     Frames f;
     startFrames(&f, left, channels == 2 ? right : NULL, block, &bands);
     int32_t open = block->openFrames < count ? block->openFrames : count;
@@ -161,15 +161,16 @@ static void echoBlock(EchoRing *left, EchoRing *right, const EchoBlock *block, f
     if (channels == 2)
         right->position = f.positionR;
     if (block->enableEq)
-        storeEchoBands(&bands);
+        storeEchoBands(&bands, eq);
 }
 
-void echoMono(EchoRing *ring, const EchoBlock *block, float *samples, int32_t count)
+void echoMono(EchoRing *ring, EchoEqualizer *eq, const EchoBlock *block, float *samples, int32_t count)
 {
-    echoBlock(ring, NULL, block, samples, count, 1);
+    echoBlock(ring, NULL, eq, block, samples, count, 1);
 }
 
-void echoStereo(EchoRing *left, EchoRing *right, const EchoBlock *block, float *samples, int32_t count)
+void echoStereo(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const EchoBlock *block, float *samples,
+                int32_t count)
 {
-    echoBlock(left, right, block, samples, count, 2);
+    echoBlock(left, right, eq, block, samples, count, 2);
 }

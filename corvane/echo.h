@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "corvane/equalizer.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -35,9 +37,11 @@ typedef struct EchoBlock {
 void startEchoRing(EchoRing *ring, float *memory, int32_t length);
 
 /* Run the echo over count frames in place: one value per frame in mono,
- * left and right interleaved in stereo. */
-void echoMono(EchoRing *ring, const EchoBlock *block, float *samples, int32_t count);
-void echoStereo(EchoRing *left, EchoRing *right, const EchoBlock *block, float *samples, int32_t count);
+ * left and right interleaved in stereo. eq is primed for the run and holds
+ * the block's weights (primeBandFilters, setBandWeights). */
+void echoMono(EchoRing *ring, EchoEqualizer *eq, const EchoBlock *block, float *samples, int32_t count);
+void echoStereo(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const EchoBlock *block, float *samples,
+                int32_t count);
 
 #ifdef __cplusplus
 }

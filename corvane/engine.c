@@ -19,6 +19,10 @@ enum {
     MAX_SAMPLE_RATE = 1000000,
 };
 
+/* The equalizer's sections belong to the library: shared by every instance,
+ * never cleared, their histories run on from one run to the next. */
+static EchoEqualizer equalizer;
+
 static const double MAX_DELAY_MS = 60000.0;
 static const float SCALE = (float)(1.0 / 15000); /* 15000 = 100 % */
 static const float MILLISECOND = 0.001f;
@@ -67,7 +71,7 @@ static void startBlock(EchoBlock *block, const volatile EchoSettings *settings, 
     int32_t cut[EQ_BANDS];
     for (int k = 0; k < EQ_BANDS; k++)
         cut[k] = settings->eqCut[k];
-    setBandWeights(cut);
+    setBandWeights(&equalizer, cut);
 }
 
 /* Frames after the selection still receive the echo but feed no ring. */
@@ -112,9 +116,9 @@ static void echoRange(XfmContext *context, const volatile EchoSettings *settings
         if (!bypass) {
             block.openFrames = openFrames(settings, selectionEnd, start, count);
             if (channels == 1)
-                echoMono(left, &block, buffer, count);
+                echoMono(left, &equalizer, &block, buffer, count);
             else
-                echoStereo(left, right, &block, buffer, count);
+                echoStereo(left, right, &equalizer, &block, buffer, count);
         }
         writeSamples(context, buffer, (int32_t)start, count, formatWord);
         start += count;
@@ -150,7 +154,7 @@ int32_t XFM_CALL XfmDo(XfmContext *context)
     startEchoRing(&left, leftMemory, ringLength);
     startEchoRing(&right, rightMemory, ringLength);
 
-    primeBandFilters((int32_t)sampleRate);
+    primeBandFilters(&equalizer, (int32_t)sampleRate);
     setStatusText(context, "Echoing selection...", 0);
     if (channels == 1 || channels == 2)
         echoRange(context, settings, buffer, &left, &right, channels);

@@ -6,15 +6,6 @@ static const double PI = 3.141592653589793;
 
 const int16_t bandFrequency[EQ_BANDS] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 
-/* All zero when the library is loaded; nothing clears them afterwards. */
-BandFilter bandFilters[BAND_FILTERS];
-
-static int32_t runSampleRate;
-/* A band at or above half the sample rate would give an unstable section or
- * one tuned to an alias, so it is left out: its sections are not stepped and
- * add nothing. The frequencies ascend: bands 0 to bandsInUse - 1 are used. */
-static int bandsInUse;
-static double bandWeight[EQ_BANDS];
 
 static void computeCoefficients(BandFilter *f, int16_t frequency, int32_t sampleRate)
 {
@@ -35,9 +26,9 @@ static void refreshCoefficients(BandFilter *f, int16_t frequency, int32_t sample
     }
 }
 
-double stepBandFilter(int k, double x, int16_t frequency, int32_t sampleRate)
+double stepBandFilter(EchoEqualizer *eq, int k, double x, int16_t frequency, int32_t sampleRate)
 {
-    BandFilter *f = &bandFilters[k];
+    BandFilter *f = &eq->sections[k];
     refreshCoefficients(f, frequency, sampleRate);
     const double y = f->g * x - f->g * f->x2 - f->c1 * f->y1 - f->c2 * f->y2;
     f->y2 = f->y1;
@@ -47,23 +38,23 @@ double stepBandFilter(int k, double x, int16_t frequency, int32_t sampleRate)
     return y;
 }
 
-void primeBandFilters(int32_t sampleRate)
+void primeBandFilters(EchoEqualizer *eq, int32_t sampleRate)
 {
-    runSampleRate = sampleRate;
-    bandsInUse = 0;
-    while (bandsInUse < EQ_BANDS && 2 * (int32_t)bandFrequency[bandsInUse] < sampleRate)
-        bandsInUse++;
+    eq->sampleRate = sampleRate;
+    eq->bandsInUse = 0;
+    while (eq->bandsInUse < EQ_BANDS && 2 * (int32_t)bandFrequency[eq->bandsInUse] < sampleRate)
+        eq->bandsInUse++;
     for (int k = 0; k < BAND_FILTERS; k++) {
         const int band = k % EQ_BANDS;
-        if (band < bandsInUse)
-            stepBandFilter(k, 0.0, bandFrequency[band], sampleRate);
+        if (band < eq->bandsInUse)
+            stepBandFilter(eq, k, 0.0, bandFrequency[band], sampleRate);
     }
 }
 
-void setBandWeights(const int32_t cut[EQ_BANDS])
+void setBandWeights(EchoEqualizer *eq, const int32_t cut[EQ_BANDS])
 {
     for (int k = 0; k < EQ_BANDS; k++)
-        bandWeight[k] = pow(10, cut[k] * (1.0 / 15000) * -0.75) - 1;
+        eq->weight[k] = pow(10, cut[k] * (1.0 / 15000) * -0.75) - 1;
 }
 
 static __m128d pair(double left, double right)
@@ -78,7 +69,7 @@ static double lane(__m128d v, int right)
 
 /* A host may hand over samples that are not finite, and a section that has
  * taken one in keeps NaN in its history; since nothing else ever clears the
- * module's sections, every later echo of the process would come out NaN.
+ * sections, every later echo through them would come out NaN.
  * Such a section starts again from rest at the next block. */
 static void restIfNotFinite(BandFilter *f)
 {
@@ -86,28 +77,29 @@ static void restIfNotFinite(BandFilter *f)
         f->x1 = f->x2 = f->y1 = f->y2 = 0.0;
 }
 
-void loadEchoBands(EchoBands *bands, int channels)
+void loadEchoBands(EchoBands *bands, EchoEqualizer *eq, int channels)
 {
     static const BandFilter silent = {0};
+    const int bandsInUse = eq->bandsInUse;
     bands->count = bandsInUse;
     bands->channels = channels;
     bands->steps = 0;
     bands->lastInput = bands->inputBefore = _mm_setzero_pd();
     for (int k = 0; k < bandsInUse; k++) {
-        BandFilter *left = &bandFilters[k];
+        BandFilter *left = &eq->sections[k];
         const BandFilter *right = &silent;
-        refreshCoefficients(left, bandFrequency[k], runSampleRate);
+        refreshCoefficients(left, bandFrequency[k], eq->sampleRate);
         restIfNotFinite(left);
         if (channels == 2) {
-            BandFilter *r = &bandFilters[RIGHT_FILTERS + k];
-            refreshCoefficients(r, bandFrequency[k], runSampleRate);
+            BandFilter *r = &eq->sections[RIGHT_FILTERS + k];
+            refreshCoefficients(r, bandFrequency[k], eq->sampleRate);
             restIfNotFinite(r);
             right = r;
         }
         bands->g[k] = pair(left->g, right->g);
         bands->c1[k] = pair(left->c1, right->c1);
         bands->c2[k] = pair(left->c2, right->c2);
-        bands->weight[k] = _mm_set1_pd(bandWeight[k]);
+        bands->weight[k] = _mm_set1_pd(eq->weight[k]);
         bands->x1[k] = pair(left->x1, right->x1);
         bands->x2[k] = pair(left->x2, right->x2);
         /* The step of parity 0 comes first: set 1 is the previous step. */
@@ -118,7 +110,7 @@ void loadEchoBands(EchoBands *bands, int channels)
     }
 }
 
-void storeEchoBands(const EchoBands *bands)
+void storeEchoBands(const EchoBands *bands, EchoEqualizer *eq)
 {
     const int previous = (bands->steps + 1) & 1; /* the set the last step wrote */
     for (int k = 0; k < bands->count; k++) {
@@ -131,7 +123,7 @@ void storeEchoBands(const EchoBands *bands)
             x1 = bands->lastInput;
         }
         for (int right = 0; right < bands->channels; right++) {
-            BandFilter *f = &bandFilters[right * RIGHT_FILTERS + k];
+            BandFilter *f = &eq->sections[right * RIGHT_FILTERS + k];
             f->x1 = lane(x1, right);
             f->x2 = lane(x2, right);
             f->y1 = lane(bands->y[previous][k], right);

@@ -3,8 +3,9 @@
  * so that every repeat is coloured once more than the one before.
  *
  * The twenty sections (0 to 9 left or mono, 10 to 19 right; section k and
- * k + 10 share band k) live in the module: shared by every instance and
- * never cleared, their histories carry over from run to run. */
+ * k + 10 share band k) live in an EchoEqualizer the caller owns and passes
+ * in: the plug-in library keeps one for every instance, never cleared, so
+ * that their histories carry over from run to run. */
 #ifndef CORVANE_EQUALIZER_H
 #define CORVANE_EQUALIZER_H
 
@@ -35,23 +36,36 @@ typedef struct BandFilter {
 } BandFilter;
 
 extern const int16_t bandFrequency[EQ_BANDS];
-extern BandFilter bandFilters[BAND_FILTERS];
+
+/* Everything the equalizer keeps: its sections, and what the current run
+ * and block set. All zero is a valid start (sections at rest, no
+ * coefficients yet). */
+typedef struct EchoEqualizer {
+    BandFilter sections[BAND_FILTERS];
+    int32_t sampleRate; /* of the current run */
+    /* A band at or above half the sample rate would give an unstable section
+     * or one tuned to an alias, so it is left out: its sections are not
+     * stepped and add nothing. The frequencies ascend: bands 0 to
+     * bandsInUse - 1 are used. */
+    int bandsInUse;
+    double weight[EQ_BANDS]; /* of the current block */
+} EchoEqualizer;
 
 /* One step of section k at centre frequency f and rate fs:
  * y = g x - g x2 - c1 y1 - c2 y2, recomputing the coefficients first when f
  * or fs differ from the cached ones. */
-double stepBandFilter(int k, double x, int16_t frequency, int32_t sampleRate);
+double stepBandFilter(EchoEqualizer *eq, int k, double x, int16_t frequency, int32_t sampleRate);
 
 /* Once at the start of every run: takes the run's sample rate and advances
  * every section in use by one sample of silence. */
-void primeBandFilters(int32_t sampleRate);
+void primeBandFilters(EchoEqualizer *eq, int32_t sampleRate);
 
 /* Once per block: weight_k = 10^(-cut_k / 20000) - 1 from the band cuts in
  * thousandths of a decibel. */
-void setBandWeights(const int32_t cut[EQ_BANDS]);
+void setBandWeights(EchoEqualizer *eq, const int32_t cut[EQ_BANDS]);
 
-/* The sections of one block, taken out of the module by loadEchoBands and
- * put back by storeEchoBands. Lane 0 of every register is the left (or only)
+/* The sections of one block, taken out of the equalizer by loadEchoBands
+ * and put back by storeEchoBands. Lane 0 of every register is the left (or only)
  * channel, lane 1 the right; in mono lane 1 idles on silence.
  *
  * Within a block the coefficients cannot change, so g x2 is the product g x
@@ -69,8 +83,8 @@ typedef struct EchoBands {
     int channels;
 } EchoBands;
 
-void loadEchoBands(EchoBands *bands, int channels);
-void storeEchoBands(const EchoBands *bands);
+void loadEchoBands(EchoBands *bands, EchoEqualizer *eq, int channels);
+void storeEchoBands(const EchoBands *bands, EchoEqualizer *eq);
 
 /* W = A + weight_0 y_0 + weight_1 y_1 + ... (added in this order) for the
  * delay-line outputs A of both channels, stepping every section in use once;

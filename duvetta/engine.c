@@ -17,7 +17,7 @@ static const SIZE_T blockBufferBytes = BLOCK_FRAMES * 2 * sizeof(float) + 1;
 /* The mid and side equalizer sections belong to the library: their history
  * runs on from block to block, from run to run (previews included) and from
  * one instance to the next. */
-static EqBandPass midSection, sideSection;
+static MixerMemory memory;
 
 /* Progress is counted in int32; a selection the host cannot express in it
  * still reports a steady, bounded progress. */
@@ -47,7 +47,7 @@ static void mixSelection(XfmContext *context, MixerSettings *settings, float *bu
         readSamples(context, buffer, (int32_t)position, count, STEREO_FORMAT);
         remaining -= count;
         if (!settings->bypass)
-            mixFrames(buffer, count, &factors, &midSection, &sideSection, sampleRate, &settings->enableEq);
+            mixFrames(&memory, buffer, count, &factors, sampleRate, &settings->enableEq);
         writeSamples(context, buffer, (int32_t)position, count, STEREO_FORMAT);
         position += count;
         progress(context, progressCount(total - remaining), progressCount(total));

@@ -161,17 +161,18 @@ static ALWAYS_INLINE void mixLanes(float *frames, int32_t count, const MixFactor
 
 /* A host may hand over samples that are not finite, and a section that has
  * taken one in keeps NaN in its history; since nothing else ever clears the
- * module's sections, every later run of the process would come out NaN. Such
- * a section starts again from rest at the next block. */
+ * sections, every later run through them would come out NaN. Such a section
+ * starts again from rest at the next block. */
 static void restIfNotFinite(EqBandPass *section)
 {
     if (!isfinite(section->x1) || !isfinite(section->x2) || !isfinite(section->y1) || !isfinite(section->y2))
         section->x1 = section->x2 = section->y1 = section->y2 = 0.0;
 }
 
-void mixFrames(float *frames, int32_t count, const MixFactors *factors, EqBandPass *midSection,
-               EqBandPass *sideSection, double sampleRate, const volatile int32_t *enableEq)
+void mixFrames(MixerMemory *memory, float *frames, int32_t count, const MixFactors *factors, double sampleRate,
+               const volatile int32_t *enableEq)
 {
+    EqBandPass *midSection = &memory->mid, *sideSection = &memory->side;
     restIfNotFinite(midSection);
     restIfNotFinite(sideSection);
     /* The design inputs are constant over a block, so the exact-compare

@@ -26,6 +26,12 @@ typedef struct EqBandPass {
                            branch passes its input and the section rests */
 } EqBandPass;
 
+/* What the mixer keeps from block to block: the mid and the side section.
+ * All zero is a valid start (at rest, designed at first use). */
+typedef struct MixerMemory {
+    EqBandPass mid, side;
+} MixerMemory;
+
 /* What one block is mixed with, derived from the settings at its start. */
 typedef struct MixFactors {
     double left, right;         /* direct terms; 0 when muted */
@@ -39,8 +45,8 @@ void deriveMixFactors(const MixerSettings *settings, MixFactors *factors);
 
 /* Mixes count frames in place. *enableEq is read for every frame: while it is
  * 0 the equalizers are left out and their sections keep their history. */
-void mixFrames(float *frames, int32_t count, const MixFactors *factors, EqBandPass *midSection,
-               EqBandPass *sideSection, double sampleRate, const volatile int32_t *enableEq);
+void mixFrames(MixerMemory *memory, float *frames, int32_t count, const MixFactors *factors, double sampleRate,
+               const volatile int32_t *enableEq);
 
 #ifdef __cplusplus
 }

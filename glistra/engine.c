@@ -15,9 +15,7 @@ enum {
 /* Shared by every instance and run in the process and never cleared, so that
  * preview and final runs, and mono and stereo runs, continue one another's
  * filter and delay memories. Slot 0 serves mono and left, slot 1 right. */
-static HighPassSlot highPassSlots[2];
-static float spreadDelay[SPREAD_SLOTS];
-static int32_t spreadIndex;
+static StimulatorMemory memory;
 
 /* The dialog writes the settings in place while preview plays: they are read
  * afresh for every block (effect only for every sample). */
@@ -58,10 +56,9 @@ static void stimulateSelection(XfmContext *context, Settings *s, float *buffer, 
         remaining -= n;
         if (!s->bypass) {
             if (stereo)
-                stimulateStereo(highPassSlots, v.chains, spreadDelay, &spreadIndex, v.spread, buffer, n,
-                                &s->effectOnly);
+                stimulateStereo(&memory, v.chains, v.spread, buffer, n, &s->effectOnly);
             else
-                stimulateMono(&highPassSlots[0], &v.chains[0], buffer, n, &s->effectOnly);
+                stimulateMono(&memory, &v.chains[0], buffer, n, &s->effectOnly);
         }
         writeSamples(context, buffer, (int32_t)current, n, formatWord);
         progress(context, (int32_t)(total - remaining), (int32_t)total);

@@ -77,7 +77,7 @@ static void highPassTune(HighPassSlot *slot, float cutoff, uint32_t sampleRate)
 
 /* A cutoff below 0 Hz makes the section unstable, and a host may hand over
  * samples that are not finite; either leaves memories that would turn every
- * later output of the process into NaN, since nothing else clears them. Such
+ * later output through them into NaN, since nothing else clears them. Such
  * a section starts again from rest at the next block. */
 static void restIfNotFinite(HighPassSlot *slot)
 {
@@ -151,11 +151,12 @@ static int32_t highPassPairRun(HighPassSlot slots[2], const float *frames, float
     return index;
 }
 
-void stimulateMono(HighPassSlot *slot, const SideChain *chain, float *samples, int32_t frames,
+void stimulateMono(StimulatorMemory *memory, const SideChain *chain, float *samples, int32_t frames,
                    const volatile int32_t *effectOnly)
 {
     if (frames <= 0)
         return;
+    HighPassSlot *slot = &memory->highPass[0];
     highPassTune(slot, chain->cutoff, chain->sampleRate);
     restIfNotFinite(slot);
     double filtered[CHUNK_FRAMES];
@@ -170,15 +171,16 @@ void stimulateMono(HighPassSlot *slot, const SideChain *chain, float *samples, i
     }
 }
 
-void stimulateStereo(HighPassSlot slots[2], const SideChain chains[2], float *delayLine,
-                     int32_t *delayIndex, int32_t spread, float *samples, int32_t frames,
-                     const volatile int32_t *effectOnly)
+void stimulateStereo(StimulatorMemory *memory, const SideChain chains[2], int32_t spread, float *samples,
+                     int32_t frames, const volatile int32_t *effectOnly)
 {
     if (frames <= 0)
         return;
+    HighPassSlot *slots = memory->highPass;
+    float *delayLine = memory->spreadDelay;
     if (spread > SPREAD_SLOTS)
         spread = SPREAD_SLOTS;
-    int32_t index = *delayIndex;
+    int32_t index = memory->spreadIndex;
     if (index < 0 || index >= SPREAD_SLOTS)
         index = 0;
     highPassTune(&slots[0], chains[0].cutoff, chains[0].sampleRate);
@@ -197,5 +199,5 @@ void stimulateStereo(HighPassSlot slots[2], const SideChain chains[2], float *de
             chunk[2 * i + 1] = mixed(&chains[1], wet ? 0.0 : r, harmonics(&chains[1], filtered[2 * i + 1]));
         }
     }
-    *delayIndex = index;
+    memory->spreadIndex = index;
 }

@@ -24,6 +24,16 @@ typedef struct HighPassSlot {
     double y1, y2;     /* previous outputs */
 } HighPassSlot;
 
+/* What the stimulator keeps from block to block: the high-pass sections
+ * (0 for the mono or left channel, 1 for the right) and the spread delay,
+ * a ring of SPREAD_SLOTS samples that the right side chain hears its input
+ * through, read and written at spreadIndex. All zero is a valid start. */
+typedef struct StimulatorMemory {
+    HighPassSlot highPass[2];
+    float spreadDelay[SPREAD_SLOTS];
+    int32_t spreadIndex;
+} StimulatorMemory;
+
 /* What one channel's side chain uses during a block. */
 typedef struct SideChain {
     float cutoff;      /* Hz, already limited to the ceiling */
@@ -44,14 +54,11 @@ int32_t spreadFrames(int32_t stereoSpread, uint32_t sampleRate);
 
 /* Processes frames in place. effectOnly is read for every sample, so a
  * switch flipped while a block runs takes effect at once. */
-void stimulateMono(HighPassSlot *slot, const SideChain *chain, float *samples, int32_t frames,
+void stimulateMono(StimulatorMemory *memory, const SideChain *chain, float *samples, int32_t frames,
                    const volatile int32_t *effectOnly);
 
-/* slots[0] serves the left channel, slots[1] the right one, which hears its
- * input through the ring `delayLine` of SPREAD_SLOTS samples: read and
- * written at *delayIndex, which wraps at `spread` frames. */
-void stimulateStereo(HighPassSlot slots[2], const SideChain chains[2], float *delayLine,
-                     int32_t *delayIndex, int32_t spread, float *samples, int32_t frames,
-                     const volatile int32_t *effectOnly);
+/* The spread delay's index wraps at `spread` frames. */
+void stimulateStereo(StimulatorMemory *memory, const SideChain chains[2], int32_t spread, float *samples,
+                     int32_t frames, const volatile int32_t *effectOnly);
 
 #endif

@@ -1,6 +1,6 @@
 // corvane's echo kernel and equalizer from the inside: the sources are
-// compiled into this program, with their own module-wide band filters, so
-// that the tests can set and read the sections directly. What the host cannot
+// compiled into this program, which owns the equalizer record, so that the
+// tests can set and read the sections directly. What the host cannot
 // see is checked here: the equalizer's 64-bit output W, which the float
 // rings and samples round away, in every lane layout against the plain
 // section steps; the bookkeeping that hands the sections back to the module;
@@ -17,6 +17,9 @@
 
 namespace xfm::test {
 namespace {
+
+EchoEqualizer equalizer;
+BandFilter (&bandFilters)[BAND_FILTERS] = equalizer.sections;
 
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool sameBits(const BandFilter &a, const BandFilter &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -48,7 +51,7 @@ std::vector<double> plainEqualizer(const std::vector<double> &a, int channels, i
             double sum = a[i + ch];
             for (int k = 0; k < EQ_BANDS; k++)
                 if (2 * bandFrequency[k] < rate)
-                    sum = sum + weight[k] * stepBandFilter(ch * RIGHT_FILTERS + k, a[i + ch], bandFrequency[k], rate);
+                    sum = sum + weight[k] * stepBandFilter(&equalizer, ch * RIGHT_FILTERS + k, a[i + ch], bandFrequency[k], rate);
             w.push_back(sum);
         }
     return w;
@@ -57,7 +60,7 @@ std::vector<double> plainEqualizer(const std::vector<double> &a, int channels, i
 std::vector<double> laneEqualizer(const std::vector<double> &a, int channels)
 {
     EchoBands bands;
-    loadEchoBands(&bands, channels);
+    loadEchoBands(&bands, &equalizer, channels);
     std::vector<double> w;
     for (std::size_t i = 0; i < a.size(); i += 2) {
         const __m128d out = equalizeEcho(&bands, bands.count, _mm_set_pd(channels == 2 ? a[i + 1] : 0.0, a[i]),
@@ -66,14 +69,14 @@ std::vector<double> laneEqualizer(const std::vector<double> &a, int channels)
         if (channels == 2)
             w.push_back(lane(out, 1));
     }
-    storeEchoBands(&bands);
+    storeEchoBands(&bands, &equalizer);
     return w;
 }
 
 __attribute__((target("avx"))) std::vector<double> wideEqualizer(const std::vector<double> &a)
 {
     EchoBands bands;
-    loadEchoBands(&bands, 2);
+    loadEchoBands(&bands, &equalizer, 2);
     WideBands wide;
     widen(&wide, &bands);
     std::vector<double> w;
@@ -83,7 +86,7 @@ __attribute__((target("avx"))) std::vector<double> wideEqualizer(const std::vect
         w.push_back(lane(out, 1));
     }
     narrow(&bands, &wide);
-    storeEchoBands(&bands);
+    storeEchoBands(&bands, &equalizer);
     return w;
 }
 
@@ -114,8 +117,8 @@ TEST_P(CorvaneLanes, EqualizeAsThePlainSectionSteps)
         a.push_back(x);
 
     scrambleSections(3);
-    primeBandFilters(c.rate);
-    setBandWeights(kCuts);
+    primeBandFilters(&equalizer, c.rate);
+    setBandWeights(&equalizer, kCuts);
     BandFilter start[BAND_FILTERS];
     std::memcpy(start, bandFilters, sizeof start);
     const std::vector<double> expected = plainEqualizer(a, c.channels, c.rate);
@@ -166,8 +169,8 @@ TEST(CorvaneKernel, WideAndNarrowLoopsAgree)
     } results[2];
     for (int wide = 0; wide < 2; wide++) {
         scrambleSections(5);
-        primeBandFilters(rate);
-        setBandWeights(kCuts);
+        primeBandFilters(&equalizer, rate);
+        setBandWeights(&equalizer, kCuts);
         Result &r = results[wide];
         r.left.assign(std::size_t(length) + 1, 0.0f);
         r.right.assign(std::size_t(length) + 1, 0.0f);
@@ -178,8 +181,8 @@ TEST(CorvaneKernel, WideAndNarrowLoopsAgree)
         r.samples = noise(2000, 2, 20000.0f, 9);
         for (int32_t open : {2000, 1001, 0}) {  // whole blocks, then one that stops feeding at frame 1001
             block.openFrames = open;
-            echoStereo(&left, &right, &block, r.samples.data(), 1000);
-            echoStereo(&left, &right, &block, r.samples.data() + 2000, 999);
+            echoStereo(&left, &right, &equalizer, &block, r.samples.data(), 1000);
+            echoStereo(&left, &right, &equalizer, &block, r.samples.data() + 2000, 999);
         }
         std::memcpy(r.sections, bandFilters, sizeof r.sections);
     }
@@ -194,28 +197,28 @@ TEST(CorvaneKernel, WideAndNarrowLoopsAgree)
 TEST(CorvaneKernel, CoefficientsAreComputedOncePerRate)
 {
     std::memset(bandFilters, 0, sizeof bandFilters);
-    primeBandFilters(44100);
+    primeBandFilters(&equalizer, 44100);
     const double g44100 = bandFilters[3].g;
     EXPECT_EQ(bandFilters[3].cachedFrequency, 250);
     EXPECT_EQ(bandFilters[3].cachedSampleRate, 44100);
 
     // A marked coefficient survives every use at the same rate...
     bandFilters[3].g = bandFilters[13].g = 12345.0;
-    primeBandFilters(44100);
+    primeBandFilters(&equalizer, 44100);
     EchoBands bands;
-    setBandWeights(kCuts);
-    loadEchoBands(&bands, 2);
-    storeEchoBands(&bands);
-    stepBandFilter(3, 1.0, 250, 44100);
+    setBandWeights(&equalizer, kCuts);
+    loadEchoBands(&bands, &equalizer, 2);
+    storeEchoBands(&bands, &equalizer);
+    stepBandFilter(&equalizer, 3, 1.0, 250, 44100);
     EXPECT_EQ(bandFilters[3].g, 12345.0);
     EXPECT_EQ(bandFilters[13].g, 12345.0);
 
     // ...and is computed again for another rate, and for the first again.
-    primeBandFilters(48000);
+    primeBandFilters(&equalizer, 48000);
     EXPECT_EQ(bandFilters[3].cachedSampleRate, 48000);
     EXPECT_NE(bandFilters[3].g, 12345.0);
     EXPECT_NE(bandFilters[3].g, g44100);
-    primeBandFilters(44100);
+    primeBandFilters(&equalizer, 44100);
     EXPECT_EQ(bandFilters[3].g, g44100);
     EXPECT_EQ(bandFilters[13].g, g44100);
 }
@@ -223,7 +226,7 @@ TEST(CorvaneKernel, CoefficientsAreComputedOncePerRate)
 TEST(CorvaneKernel, PrimingAdvancesTheSectionsInUseByOneSilentSample)
 {
     std::memset(bandFilters, 0, sizeof bandFilters);
-    primeBandFilters(44100);
+    primeBandFilters(&equalizer, 44100);
     for (const BandFilter &f : bandFilters) {
         EXPECT_EQ(f.x1, 0.0);
         EXPECT_EQ(f.x2, 0.0);
@@ -235,7 +238,7 @@ TEST(CorvaneKernel, PrimingAdvancesTheSectionsInUseByOneSilentSample)
     scrambleSections(11);
     BandFilter before[BAND_FILTERS];
     std::memcpy(before, bandFilters, sizeof before);
-    primeBandFilters(22050);
+    primeBandFilters(&equalizer, 22050);
     for (int k : {9, 19})
         EXPECT_TRUE(sameBits(bandFilters[k], before[k])) << "section " << k;
     for (int k : {0, 8, 10, 18}) {
@@ -275,9 +278,9 @@ TEST(CorvaneKernel, RingsAreSilentWhereverTheEchoFirstReads)
                 block.openFrames = s.count;
                 auto samples = noise(s.count, channels, 100.0f, seed++);
                 if (channels == 1)
-                    echoMono(&ringL, &block, samples.data(), s.count);
+                    echoMono(&ringL, &equalizer, &block, samples.data(), s.count);
                 else
-                    echoStereo(&ringL, &ringR, &block, samples.data(), s.count);
+                    echoStereo(&ringL, &ringR, &equalizer, &block, samples.data(), s.count);
                 outputs[poisoned].insert(outputs[poisoned].end(), samples.begin(), samples.end());
             }
         }
