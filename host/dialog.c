@@ -137,16 +137,31 @@ void showParameter(const DialogParameter *parameter, const DialogState *state, H
     writeText(parameter, state, dialog);
 }
 
-/* Every edit box's text, the Lock box and the switch boxes. */
+void showSwitchBox(const DialogState *state, HWND dialog, int boxId, uint16_t field)
+{
+    CheckDlgButton(dialog, boxId, *settingsField(state, field) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void enableFor(const DialogSwitch *box, HWND dialog, int ticked)
+{
+    for (int i = 0; i < box->enableCount; i++)
+        EnableWindow(item(dialog, box->enables[i]), ticked);
+}
+
+/* Every edit box's text, the controls the switches enable, the Lock box and
+ * the switch boxes presets carry. */
 static void showTextsAndBoxes(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
     for (int i = 0; i < description->parameterCount; i++)
         writeText(&description->parameters[i], state, dialog);
-    CheckDlgButton(dialog, ID_LOCK, *settingsField(state, description->lockField) ? BST_CHECKED : BST_UNCHECKED);
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
-        CheckDlgButton(dialog, s->boxId, *settingsField(state, s->field) ? BST_CHECKED : BST_UNCHECKED);
+        enableFor(s, dialog, *settingsField(state, s->field) != 0);
     }
+    showSwitchBox(state, dialog, ID_LOCK, description->lockField);
+    for (int i = 0; i < description->switchCount; i++)
+        if (!description->switches[i].outsidePresets)
+            showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
 }
 
 void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
@@ -179,6 +194,8 @@ static void toControls(const DialogDescription *description, const DialogState *
 
 static void toSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
+    if (description->writesThrough)
+        return;
     if (description->controlsToSettings)
         description->controlsToSettings(state, dialog);
     else
@@ -237,7 +254,10 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
     showTextsAndBoxes(description, state, dialog);
-    CheckDlgButton(dialog, ID_BYPASS, *settingsField(state, description->bypassField) ? BST_CHECKED : BST_UNCHECKED);
+    showSwitchBox(state, dialog, ID_BYPASS, description->bypassField);
+    for (int i = 0; i < description->switchCount; i++)
+        if (description->switches[i].outsidePresets)
+            showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
     if (description->started)
         description->started(state, dialog);
 
@@ -322,10 +342,12 @@ static void switchChanged(const DialogDescription *description, const DialogStat
 {
     int32_t value = isChecked(dialog, box->boxId);
     *settingsField(state, box->field) = value;
+    enableFor(box, dialog, value);
     if (box->partner >= 0 && locked(description, state)) {
         const DialogSwitch *other = &description->switches[box->partner];
         *settingsField(state, other->field) = value;
         CheckDlgButton(dialog, other->boxId, value ? BST_CHECKED : BST_UNCHECKED);
+        enableFor(other, dialog, value);
     }
     notifyPreview(state);
 }
@@ -350,6 +372,8 @@ static void editChanged(const DialogDescription *description, const DialogState 
     editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
     if (scale->limitTypedToMaximum && value > scale->editMaximum)
         value = scale->editMaximum;
+    if (scale->limitTypedToMinimum && !(value >= scale->editMinimum))
+        value = scale->editMinimum;
     double setting = scale->number ? convert(&scale->number->toSetting, value)
                                    : (value - scale->shownOffset) * scale->stepsPerShown;
     setParameterSetting(parameter, state, setting);
@@ -465,6 +489,8 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
         position = scale->wholePositions ? (int)HIWORD(wParam) : (int16_t)HIWORD(wParam);
         if (scale->limitThumb && position > scale->maximum)
             position = scale->maximum;
+        if (scale->limitThumbToBar)
+            position = clamp(position, scale->minimum, scale->maximum + (scale->page > 0 ? 1 : 0));
         break;
     default: break;
     }

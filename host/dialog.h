@@ -7,9 +7,9 @@
  * A plug-in describes its dialog once in a DialogDescription: the offsets of
  * the switches the framework writes, its parameters shown by a scroll bar and
  * an edit box (whole or real settings, on linear or other scales), its plain
- * switch boxes, the right-channel controls to
- * hide for mono, and hooks for whatever is its own. Its exports
- * are then one line each:
+ * switch boxes and the controls they enable, the right-channel controls to
+ * hide for mono, and hooks for whatever is its own. Its exports are then one
+ * line each:
  *
  *     int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *c)
  *     { return runSettingsDialog(parent, module, c); }
@@ -109,6 +109,11 @@ typedef struct DialogScale {
     uint8_t limitThumb;
     /* Positions are read as 32-bit values instead of signed 16-bit ones. */
     uint8_t wholePositions;
+    /* A typed value below editMinimum (or NaN) is taken as editMinimum. */
+    uint8_t limitTypedToMinimum;
+    /* A thumb-track position is kept where a thumb can go: minimum to
+     * maximum + 1. */
+    uint8_t limitThumbToBar;
     /* Setting to bar position and back (the position is whole: truncated
      * toward zero, saturating); NULL: the position is the setting. */
     const DialogConversion *bar;
@@ -137,6 +142,12 @@ typedef struct DialogSwitch {
     uint16_t boxId;
     uint16_t field;
     int16_t partner;
+    /* Controls enabled while the box is ticked and disabled while it is not. */
+    const uint16_t *enables;
+    uint8_t enableCount;
+    /* Presets do not carry it: showing the settings again leaves the box as
+     * it is; the dialog ticks it at start-up only, after Bypass. */
+    uint8_t outsidePresets;
 } DialogSwitch;
 
 typedef enum {
@@ -157,6 +168,9 @@ typedef struct DialogDescription {
     RightChannelRule rightChannelRule;
     /* Unticking Lock Left/Right tells a playing preview as well. */
     uint8_t lockClearNotifies;
+    /* Every control writes its setting as it changes: OK, Close and the
+     * preset notice 101 read nothing back. */
+    uint8_t writesThrough;
 
     /* Settings to controls (start-up, preset recalled) and controls to
      * settings (OK, Close, preset stored). NULL: the generic routines below. */
@@ -180,8 +194,9 @@ int32_t runSettingsDialog(HWND parent, HINSTANCE module, XfmContext *context);
 INT_PTR dispatchSettingsDialog(const DialogDescription *description, HWND dialog, UINT message, WPARAM wParam,
                                LPARAM lParam);
 
-/* The generic routines: bars, edit texts, switch boxes and Lock from the
- * settings; and bar positions, switches and Lock back into them. */
+/* The generic routines: bars, edit texts, the controls switches enable,
+ * Lock and the switch boxes presets carry from the settings; and bar
+ * positions, switches and Lock back into them. */
 void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog);
 void readControls(const DialogDescription *description, const DialogState *state, HWND dialog);
 
@@ -192,6 +207,8 @@ double parameterSetting(const DialogParameter *parameter, const DialogState *sta
 void setParameterSetting(const DialogParameter *parameter, const DialogState *state, double setting);
 double convert(const DialogMap *map, double x);
 void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog);
+/* Ticks or clears a box from a 0/1 setting. */
+void showSwitchBox(const DialogState *state, HWND dialog, int boxId, uint16_t field);
 void notifyPreview(const DialogState *state);
 int previewIsPlaying(void);
 /* Whole-number conversion that truncates toward zero and saturates. */
