@@ -1,5 +1,6 @@
 #include "host/dialog.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "host/format_number.h"
@@ -32,6 +33,66 @@ int32_t *settingsField(const DialogState *state, uint16_t field)
     return (int32_t *)((unsigned char *)state->settings + field);
 }
 
+double parameterSetting(const DialogParameter *parameter, const DialogState *state)
+{
+    const unsigned char *at = (const unsigned char *)state->settings + parameter->field;
+    if (parameter->real) {
+        double setting;
+        memcpy(&setting, at, sizeof setting);
+        return setting;
+    }
+    int32_t setting;
+    memcpy(&setting, at, sizeof setting);
+    return setting;
+}
+
+void setParameterSetting(const DialogParameter *parameter, const DialogState *state, double setting)
+{
+    unsigned char *at = (unsigned char *)state->settings + parameter->field;
+    if (parameter->real) {
+        memcpy(at, &setting, sizeof setting);
+    } else {
+        int32_t whole = truncateSetting(setting);
+        memcpy(at, &whole, sizeof whole);
+    }
+}
+
+double convert(const DialogMap *map, double x)
+{
+    double y;
+    switch (map->kind) {
+    case MAP_RECIPROCAL: y = map->a / x; break;
+    case MAP_LOG2: {
+        double ratio = x * map->a;
+        y = ratio > 0.0 ? log10(ratio) / log10(2.0) * map->b : 0.0;
+        break;
+    }
+    case MAP_EXP2: y = map->a * pow(2.0, x * map->b); break;
+    default: y = (x - map->a) * map->b + map->c; break;
+    }
+    if (map->lowest < map->highest) {
+        if (!(y >= map->lowest))
+            y = map->lowest;
+        else if (y > map->highest)
+            y = map->highest;
+    }
+    return y;
+}
+
+/* Where the parameter's bar shows a setting, and the setting a bar position
+ * stands for. */
+static int barPosition(const DialogParameter *parameter, double setting)
+{
+    const DialogConversion *bar = parameter->scale->bar;
+    return truncateSetting(bar ? convert(&bar->toControl, setting) : setting);
+}
+
+static double settingAt(const DialogParameter *parameter, int position)
+{
+    const DialogConversion *bar = parameter->scale->bar;
+    return bar ? convert(&bar->toSetting, position) : position;
+}
+
 void notifyPreview(const DialogState *state)
 {
     if (previewPlaying)
@@ -57,35 +118,56 @@ static void writeText(const DialogParameter *parameter, const DialogState *state
 {
     const DialogScale *scale = parameter->scale;
     char text[EDIT_TEXT_SIZE];
-    double shown = (double)*settingsField(state, parameter->field) * scale->shownPerStep + scale->shownOffset;
+    double setting = parameterSetting(parameter, state);
+    double shown = scale->number ? convert(&scale->number->toControl, setting)
+                                 : setting * scale->shownPerStep + scale->shownOffset;
     FormatNumber(text, sizeof text, shown, scale->fractionDigits);
     SetDlgItemTextA(dialog, parameter->editId, text);
 }
 
+static void showPosition(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+{
+    SetScrollPos(item(dialog, parameter->barId), SB_CTL, barPosition(parameter, parameterSetting(parameter, state)),
+                 TRUE);
+}
+
 void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog)
 {
-    SetScrollPos(item(dialog, parameter->barId), SB_CTL, *settingsField(state, parameter->field), TRUE);
+    showPosition(parameter, state, dialog);
     writeText(parameter, state, dialog);
 }
 
-/* Every edit box's text, the Lock box and the switch boxes. */
+void showSwitchBox(const DialogState *state, HWND dialog, int boxId, uint16_t field)
+{
+    CheckDlgButton(dialog, boxId, *settingsField(state, field) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void enableFor(const DialogSwitch *box, HWND dialog, int ticked)
+{
+    for (int i = 0; i < box->enableCount; i++)
+        EnableWindow(item(dialog, box->enables[i]), ticked);
+}
+
+/* Every edit box's text, the controls the switches enable, the Lock box and
+ * the switch boxes presets carry. */
 static void showTextsAndBoxes(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
     for (int i = 0; i < description->parameterCount; i++)
         writeText(&description->parameters[i], state, dialog);
-    CheckDlgButton(dialog, ID_LOCK, *settingsField(state, description->lockField) ? BST_CHECKED : BST_UNCHECKED);
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
-        CheckDlgButton(dialog, s->boxId, *settingsField(state, s->field) ? BST_CHECKED : BST_UNCHECKED);
+        enableFor(s, dialog, *settingsField(state, s->field) != 0);
     }
+    showSwitchBox(state, dialog, ID_LOCK, description->lockField);
+    for (int i = 0; i < description->switchCount; i++)
+        if (!description->switches[i].outsidePresets)
+            showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
 }
 
 void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
-    for (int i = 0; i < description->parameterCount; i++) {
-        const DialogParameter *p = &description->parameters[i];
-        SetScrollPos(item(dialog, p->barId), SB_CTL, *settingsField(state, p->field), TRUE);
-    }
+    for (int i = 0; i < description->parameterCount; i++)
+        showPosition(&description->parameters[i], state, dialog);
     showTextsAndBoxes(description, state, dialog);
 }
 
@@ -93,7 +175,7 @@ void readControls(const DialogDescription *description, const DialogState *state
 {
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
-        *settingsField(state, p->field) = GetScrollPos(item(dialog, p->barId), SB_CTL);
+        setParameterSetting(p, state, settingAt(p, GetScrollPos(item(dialog, p->barId), SB_CTL)));
     }
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
@@ -112,6 +194,8 @@ static void toControls(const DialogDescription *description, const DialogState *
 
 static void toSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
+    if (description->writesThrough)
+        return;
     if (description->controlsToSettings)
         description->controlsToSettings(state, dialog);
     else
@@ -165,11 +249,15 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
         const DialogParameter *p = &description->parameters[i];
         const DialogScale *scale = p->scale;
         SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, scale->minimum,
-                           scale->maximum + scale->page, (UINT)scale->page, *settingsField(state, p->field), 0};
+                           scale->maximum + scale->page, (UINT)scale->page,
+                           barPosition(p, parameterSetting(p, state)), 0};
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
     showTextsAndBoxes(description, state, dialog);
-    CheckDlgButton(dialog, ID_BYPASS, *settingsField(state, description->bypassField) ? BST_CHECKED : BST_UNCHECKED);
+    showSwitchBox(state, dialog, ID_BYPASS, description->bypassField);
+    for (int i = 0; i < description->switchCount; i++)
+        if (description->switches[i].outsidePresets)
+            showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
     if (description->started)
         description->started(state, dialog);
 
@@ -234,12 +322,10 @@ static void lockChanged(const DialogDescription *description, const DialogState 
     const DialogParameter *parameters = description->parameters;
     for (int i = 0; i < description->parameterCount; i++)
         if (parameters[i].copyOnLock && parameters[i].partner >= 0)
-            *settingsField(state, parameters[parameters[i].partner].field) = *settingsField(state, parameters[i].field);
+            setParameterSetting(&parameters[parameters[i].partner], state, parameterSetting(&parameters[i], state));
     for (int i = 0; i < description->parameterCount; i++)
-        if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
-            const DialogParameter *right = &parameters[parameters[i].partner];
-            SetScrollPos(item(dialog, right->barId), SB_CTL, *settingsField(state, right->field), TRUE);
-        }
+        if (parameters[i].copyOnLock && parameters[i].partner >= 0)
+            showPosition(&parameters[parameters[i].partner], state, dialog);
     for (int i = 0; i < description->parameterCount; i++)
         if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
             char text[EDIT_TEXT_SIZE];
@@ -256,10 +342,12 @@ static void switchChanged(const DialogDescription *description, const DialogStat
 {
     int32_t value = isChecked(dialog, box->boxId);
     *settingsField(state, box->field) = value;
+    enableFor(box, dialog, value);
     if (box->partner >= 0 && locked(description, state)) {
         const DialogSwitch *other = &description->switches[box->partner];
         *settingsField(state, other->field) = value;
         CheckDlgButton(dialog, other->boxId, value ? BST_CHECKED : BST_UNCHECKED);
+        enableFor(other, dialog, value);
     }
     notifyPreview(state);
 }
@@ -284,13 +372,16 @@ static void editChanged(const DialogDescription *description, const DialogState 
     editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
     if (scale->limitTypedToMaximum && value > scale->editMaximum)
         value = scale->editMaximum;
-    int32_t setting = truncateSetting((value - scale->shownOffset) * scale->stepsPerShown);
-    *settingsField(state, parameter->field) = setting;
-    SetScrollPos(item(dialog, parameter->barId), SB_CTL, setting, TRUE);
+    if (scale->limitTypedToMinimum && !(value >= scale->editMinimum))
+        value = scale->editMinimum;
+    double setting = scale->number ? convert(&scale->number->toSetting, value)
+                                   : (value - scale->shownOffset) * scale->stepsPerShown;
+    setParameterSetting(parameter, state, setting);
+    showPosition(parameter, state, dialog);
     if (parameter->partner >= 0 && locked(description, state)) {
         const DialogParameter *partner = &description->parameters[parameter->partner];
-        *settingsField(state, partner->field) = setting;
-        SetScrollPos(item(dialog, partner->barId), SB_CTL, setting, TRUE);
+        setParameterSetting(partner, state, parameterSetting(parameter, state));
+        showPosition(partner, state, dialog);
         SetDlgItemTextA(dialog, partner->editId, text);
     }
     notifyPreview(state);
@@ -398,15 +489,17 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
         position = scale->wholePositions ? (int)HIWORD(wParam) : (int16_t)HIWORD(wParam);
         if (scale->limitThumb && position > scale->maximum)
             position = scale->maximum;
+        if (scale->limitThumbToBar)
+            position = clamp(position, scale->minimum, scale->maximum + (scale->page > 0 ? 1 : 0));
         break;
     default: break;
     }
     SetScrollPos(bar, SB_CTL, position, TRUE);
-    *settingsField(state, parameter->field) = position;
+    setParameterSetting(parameter, state, settingAt(parameter, position));
     writeText(parameter, state, dialog);
     if (parameter->partner >= 0 && locked(description, state)) {
         const DialogParameter *partner = &description->parameters[parameter->partner];
-        *settingsField(state, partner->field) = position;
+        setParameterSetting(partner, state, parameterSetting(parameter, state));
         SetScrollPos(item(dialog, partner->barId), SB_CTL, position, TRUE);
         writeText(partner, state, dialog);
     }
