@@ -80,12 +80,48 @@ static void showTextsAndBoxes(const DialogDescription *description, const Dialog
     }
 }
 
+static void setTrackbar(HWND dialog, const DialogTrackbar *trackbar, int32_t position)
+{
+    SendMessageA(item(dialog, trackbar->trackbarId), TBM_SETPOS, TRUE, (LPARAM)position);
+}
+
+static int32_t trackbarPosition(HWND dialog, const DialogTrackbar *trackbar)
+{
+    return (int32_t)SendMessageA(item(dialog, trackbar->trackbarId), TBM_GETPOS, 0, 0);
+}
+
+static void showTrackbars(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        setTrackbar(dialog, t, *settingsField(state, t->field));
+    }
+}
+
+/* Checks the button of the code and clears the others: a code the group
+ * has no button for leaves none checked. */
+static void checkCode(HWND dialog, const DialogRadioGroup *group, int32_t code)
+{
+    for (int i = 0; i < group->buttonCount; i++)
+        CheckDlgButton(dialog, group->buttonIds[i], code == i + 1 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void showRadioGroups(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        checkCode(dialog, g, *settingsField(state, g->field));
+    }
+}
+
 void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
         SetScrollPos(item(dialog, p->barId), SB_CTL, *settingsField(state, p->field), TRUE);
     }
+    showTrackbars(description, state, dialog);
+    showRadioGroups(description, state, dialog);
     showTextsAndBoxes(description, state, dialog);
 }
 
@@ -94,6 +130,19 @@ void readControls(const DialogDescription *description, const DialogState *state
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
         *settingsField(state, p->field) = GetScrollPos(item(dialog, p->barId), SB_CTL);
+    }
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        *settingsField(state, t->field) = trackbarPosition(dialog, t);
+    }
+    /* With no button checked the code stays as it is. */
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        for (int b = 0; b < g->buttonCount; b++)
+            if (isChecked(dialog, g->buttonIds[b])) {
+                *settingsField(state, g->field) = b + 1;
+                break;
+            }
     }
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
@@ -168,8 +217,14 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
                            scale->maximum + scale->page, (UINT)scale->page, *settingsField(state, p->field), 0};
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
-    showTextsAndBoxes(description, state, dialog);
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        SendMessageA(item(dialog, t->trackbarId), TBM_SETRANGE, TRUE, MAKELPARAM(t->minimum, t->maximum));
+    }
+    showTrackbars(description, state, dialog);
     CheckDlgButton(dialog, ID_BYPASS, *settingsField(state, description->bypassField) ? BST_CHECKED : BST_UNCHECKED);
+    showRadioGroups(description, state, dialog);
+    showTextsAndBoxes(description, state, dialog);
     if (description->started)
         description->started(state, dialog);
 
@@ -246,6 +301,14 @@ static void lockChanged(const DialogDescription *description, const DialogState 
             GetDlgItemTextA(dialog, parameters[i].editId, text, sizeof text);
             SetDlgItemTextA(dialog, parameters[parameters[i].partner].editId, text);
         }
+    const DialogTrackbar *trackbars = description->trackbars;
+    for (int i = 0; i < description->trackbarCount; i++)
+        if (trackbars[i].copyOnLock && trackbars[i].partner >= 0) {
+            const DialogTrackbar *right = &trackbars[trackbars[i].partner];
+            int32_t value = *settingsField(state, trackbars[i].field);
+            *settingsField(state, right->field) = value;
+            setTrackbar(dialog, right, value);
+        }
     if (description->lockCopied)
         description->lockCopied(state, dialog);
     notifyPreview(state);
@@ -260,6 +323,18 @@ static void switchChanged(const DialogDescription *description, const DialogStat
         const DialogSwitch *other = &description->switches[box->partner];
         *settingsField(state, other->field) = value;
         CheckDlgButton(dialog, other->boxId, value ? BST_CHECKED : BST_UNCHECKED);
+    }
+    notifyPreview(state);
+}
+
+static void radioChosen(const DialogDescription *description, const DialogState *state, HWND dialog,
+                        const DialogRadioGroup *group, int32_t code)
+{
+    *settingsField(state, group->field) = code;
+    if (group->partner >= 0 && locked(description, state)) {
+        const DialogRadioGroup *other = &description->radioGroups[group->partner];
+        *settingsField(state, other->field) = code;
+        checkCode(dialog, other, code);
     }
     notifyPreview(state);
 }
@@ -350,6 +425,14 @@ static INT_PTR command(const DialogDescription *description, DialogState *state,
             switchChanged(description, state, dialog, &description->switches[i]);
             return 1;
         }
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        for (int b = 0; b < g->buttonCount; b++)
+            if (g->buttonIds[b] == id) {
+                radioChosen(description, state, dialog, g, b + 1);
+                return 1;
+            }
+    }
     for (int i = 0; i < description->parameterCount; i++)
         if (description->parameters[i].editId == id) {
             editChanged(description, state, dialog, &description->parameters[i], wParam);
@@ -367,6 +450,34 @@ static int clamp(int value, int low, int high)
     return value < low ? low : value > high ? high : value;
 }
 
+/* A trackbar has moved itself before it reports: the setting takes its
+ * position, except on the codes that end at the top, the bottom or a thumb
+ * put down, which the end-track code that follows them reports again. The
+ * partner follows while the Lock box is ticked. */
+static void trackbarMoved(const DialogDescription *description, const DialogState *state, HWND dialog,
+                          const DialogTrackbar *trackbar, WORD code)
+{
+    switch (code) {
+    case TB_LINEUP:
+    case TB_LINEDOWN:
+    case TB_PAGEUP:
+    case TB_PAGEDOWN:
+    case TB_THUMBTRACK:
+    case TB_ENDTRACK: {
+        int32_t position = trackbarPosition(dialog, trackbar);
+        *settingsField(state, trackbar->field) = position;
+        if (trackbar->partner >= 0 && isChecked(dialog, ID_LOCK)) {
+            const DialogTrackbar *other = &description->trackbars[trackbar->partner];
+            *settingsField(state, other->field) = position;
+            setTrackbar(dialog, other, position);
+        }
+        break;
+    }
+    default: break;
+    }
+    notifyPreview(state);
+}
+
 static INT_PTR scrollMessage(const DialogDescription *description, DialogState *state, HWND dialog, UINT message,
                              WPARAM wParam, LPARAM lParam)
 {
@@ -374,6 +485,11 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
         return 1;
     HWND bar = (HWND)(intptr_t)lParam;
     int id = bar ? GetDlgCtrlID(bar) : 0;
+    for (int i = 0; i < description->trackbarCount; i++)
+        if (id && description->trackbars[i].trackbarId == id) {
+            trackbarMoved(description, state, dialog, &description->trackbars[i], LOWORD(wParam));
+            return 1;
+        }
     const DialogParameter *parameter = NULL;
     for (int i = 0; i < description->parameterCount; i++)
         if (id && description->parameters[i].barId == id)
