@@ -164,10 +164,46 @@ static void showTextsAndBoxes(const DialogDescription *description, const Dialog
             showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
 }
 
+static void setTrackbar(HWND dialog, const DialogTrackbar *trackbar, int32_t position)
+{
+    SendMessageA(item(dialog, trackbar->trackbarId), TBM_SETPOS, TRUE, (LPARAM)position);
+}
+
+static int32_t trackbarPosition(HWND dialog, const DialogTrackbar *trackbar)
+{
+    return (int32_t)SendMessageA(item(dialog, trackbar->trackbarId), TBM_GETPOS, 0, 0);
+}
+
+static void showTrackbars(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        setTrackbar(dialog, t, *settingsField(state, t->field));
+    }
+}
+
+/* Checks the button of the code and clears the others: a code the group
+ * has no button for leaves none checked. */
+static void checkCode(HWND dialog, const DialogRadioGroup *group, int32_t code)
+{
+    for (int i = 0; i < group->buttonCount; i++)
+        CheckDlgButton(dialog, group->buttonIds[i], code == i + 1 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void showRadioGroups(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        checkCode(dialog, g, *settingsField(state, g->field));
+    }
+}
+
 void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
     for (int i = 0; i < description->parameterCount; i++)
         showPosition(&description->parameters[i], state, dialog);
+    showTrackbars(description, state, dialog);
+    showRadioGroups(description, state, dialog);
     showTextsAndBoxes(description, state, dialog);
 }
 
@@ -176,6 +212,19 @@ void readControls(const DialogDescription *description, const DialogState *state
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
         setParameterSetting(p, state, settingAt(p, GetScrollPos(item(dialog, p->barId), SB_CTL)));
+    }
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        *settingsField(state, t->field) = trackbarPosition(dialog, t);
+    }
+    /* With no button checked the code stays as it is. */
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        for (int b = 0; b < g->buttonCount; b++)
+            if (isChecked(dialog, g->buttonIds[b])) {
+                *settingsField(state, g->field) = b + 1;
+                break;
+            }
     }
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
@@ -253,8 +302,14 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
                            barPosition(p, parameterSetting(p, state)), 0};
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
-    showTextsAndBoxes(description, state, dialog);
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        SendMessageA(item(dialog, t->trackbarId), TBM_SETRANGE, TRUE, MAKELPARAM(t->minimum, t->maximum));
+    }
+    showTrackbars(description, state, dialog);
     showSwitchBox(state, dialog, ID_BYPASS, description->bypassField);
+    showRadioGroups(description, state, dialog);
+    showTextsAndBoxes(description, state, dialog);
     for (int i = 0; i < description->switchCount; i++)
         if (description->switches[i].outsidePresets)
             showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
@@ -332,6 +387,14 @@ static void lockChanged(const DialogDescription *description, const DialogState 
             GetDlgItemTextA(dialog, parameters[i].editId, text, sizeof text);
             SetDlgItemTextA(dialog, parameters[parameters[i].partner].editId, text);
         }
+    const DialogTrackbar *trackbars = description->trackbars;
+    for (int i = 0; i < description->trackbarCount; i++)
+        if (trackbars[i].copyOnLock && trackbars[i].partner >= 0) {
+            const DialogTrackbar *right = &trackbars[trackbars[i].partner];
+            int32_t value = *settingsField(state, trackbars[i].field);
+            *settingsField(state, right->field) = value;
+            setTrackbar(dialog, right, value);
+        }
     if (description->lockCopied)
         description->lockCopied(state, dialog);
     notifyPreview(state);
@@ -348,6 +411,18 @@ static void switchChanged(const DialogDescription *description, const DialogStat
         *settingsField(state, other->field) = value;
         CheckDlgButton(dialog, other->boxId, value ? BST_CHECKED : BST_UNCHECKED);
         enableFor(other, dialog, value);
+    }
+    notifyPreview(state);
+}
+
+static void radioChosen(const DialogDescription *description, const DialogState *state, HWND dialog,
+                        const DialogRadioGroup *group, int32_t code)
+{
+    *settingsField(state, group->field) = code;
+    if (group->partner >= 0 && locked(description, state)) {
+        const DialogRadioGroup *other = &description->radioGroups[group->partner];
+        *settingsField(state, other->field) = code;
+        checkCode(dialog, other, code);
     }
     notifyPreview(state);
 }
@@ -441,6 +516,14 @@ static INT_PTR command(const DialogDescription *description, DialogState *state,
             switchChanged(description, state, dialog, &description->switches[i]);
             return 1;
         }
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        for (int b = 0; b < g->buttonCount; b++)
+            if (g->buttonIds[b] == id) {
+                radioChosen(description, state, dialog, g, b + 1);
+                return 1;
+            }
+    }
     for (int i = 0; i < description->parameterCount; i++)
         if (description->parameters[i].editId == id) {
             editChanged(description, state, dialog, &description->parameters[i], wParam);
@@ -458,6 +541,34 @@ static int clamp(int value, int low, int high)
     return value < low ? low : value > high ? high : value;
 }
 
+/* A trackbar has moved itself before it reports: the setting takes its
+ * position, except on the codes that end at the top, the bottom or a thumb
+ * put down, which the end-track code that follows them reports again. The
+ * partner follows while the Lock box is ticked. */
+static void trackbarMoved(const DialogDescription *description, const DialogState *state, HWND dialog,
+                          const DialogTrackbar *trackbar, WORD code)
+{
+    switch (code) {
+    case TB_LINEUP:
+    case TB_LINEDOWN:
+    case TB_PAGEUP:
+    case TB_PAGEDOWN:
+    case TB_THUMBTRACK:
+    case TB_ENDTRACK: {
+        int32_t position = trackbarPosition(dialog, trackbar);
+        *settingsField(state, trackbar->field) = position;
+        if (trackbar->partner >= 0 && isChecked(dialog, ID_LOCK)) {
+            const DialogTrackbar *other = &description->trackbars[trackbar->partner];
+            *settingsField(state, other->field) = position;
+            setTrackbar(dialog, other, position);
+        }
+        break;
+    }
+    default: break;
+    }
+    notifyPreview(state);
+}
+
 static INT_PTR scrollMessage(const DialogDescription *description, DialogState *state, HWND dialog, UINT message,
                              WPARAM wParam, LPARAM lParam)
 {
@@ -465,6 +576,11 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
         return 1;
     HWND bar = (HWND)(intptr_t)lParam;
     int id = bar ? GetDlgCtrlID(bar) : 0;
+    for (int i = 0; i < description->trackbarCount; i++)
+        if (id && description->trackbars[i].trackbarId == id) {
+            trackbarMoved(description, state, dialog, &description->trackbars[i], LOWORD(wParam));
+            return 1;
+        }
     const DialogParameter *parameter = NULL;
     for (int i = 0; i < description->parameterCount; i++)
         if (id && description->parameters[i].barId == id)

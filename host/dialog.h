@@ -7,9 +7,9 @@
  * A plug-in describes its dialog once in a DialogDescription: the offsets of
  * the switches the framework writes, its parameters shown by a scroll bar and
  * an edit box (whole or real settings, on linear or other scales), its plain
- * switch boxes and the controls they enable, the right-channel controls to
- * hide for mono, and hooks for whatever is its own. Its exports are then one
- * line each:
+ * switch boxes and the controls they enable, its trackbars and radio-button
+ * groups, the right-channel controls to hide for mono, and hooks for whatever
+ * is its own. Its exports are then one line each:
  *
  *     int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *c)
  *     { return runSettingsDialog(parent, module, c); }
@@ -150,6 +150,27 @@ typedef struct DialogSwitch {
     uint8_t outsidePresets;
 } DialogSwitch;
 
+/* A setting shown by a trackbar of the common controls, whose position is the
+ * setting. Under Lock Left/Right a partner trackbar (index, or -1) follows
+ * it; copyOnLock marks the left ones whose values the ticked Lock copies. */
+typedef struct DialogTrackbar {
+    uint16_t trackbarId;
+    uint16_t field;
+    int16_t partner;
+    uint8_t copyOnLock;
+    int16_t minimum, maximum; /* the trackbar's range */
+} DialogTrackbar;
+
+/* Automatic radio buttons that hold a code in one setting: buttonIds[i]
+ * stands for code i + 1. Under Lock Left/Right the partner group (index, or
+ * -1) takes every code chosen here; ticking Lock copies nothing. */
+typedef struct DialogRadioGroup {
+    uint16_t field;
+    int16_t partner;
+    const uint16_t *buttonIds;
+    int buttonCount;
+} DialogRadioGroup;
+
 typedef enum {
     RIGHT_CHANNEL_SHOWN_FOR_STEREO, /* shown for 2 channels, hidden otherwise */
     RIGHT_CHANNEL_HIDDEN_FOR_MONO,  /* hidden for 1 channel, shown otherwise */
@@ -163,6 +184,10 @@ typedef struct DialogDescription {
     int parameterCount;
     const DialogSwitch *switches;
     int switchCount;
+    const DialogTrackbar *trackbars;
+    int trackbarCount;
+    const DialogRadioGroup *radioGroups;
+    int radioGroupCount;
     const uint16_t *rightChannelControls;
     int rightChannelControlCount;
     RightChannelRule rightChannelRule;
@@ -194,9 +219,10 @@ int32_t runSettingsDialog(HWND parent, HINSTANCE module, XfmContext *context);
 INT_PTR dispatchSettingsDialog(const DialogDescription *description, HWND dialog, UINT message, WPARAM wParam,
                                LPARAM lParam);
 
-/* The generic routines: bars, edit texts, the controls switches enable,
- * Lock and the switch boxes presets carry from the settings; and bar
- * positions, switches and Lock back into them. */
+/* The generic routines: bars, trackbars, radio buttons, edit texts, the
+ * controls switches enable, Lock and the switch boxes presets carry from the
+ * settings; and bar and trackbar positions, the checked radio buttons,
+ * switches and Lock back into them. */
 void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog);
 void readControls(const DialogDescription *description, const DialogState *state, HWND dialog);
 

@@ -4,10 +4,11 @@
  * the same: setting an edit box's text notifies EN_UPDATE and EN_CHANGE
  * whether or not it has the focus, focus changes notify EN_SETFOCUS and
  * EN_KILLFOCUS, a click moves the focus to the button and toggles an
- * automatic check box before BN_CLICKED, scroll positions stay within the
+ * automatic check box before BN_CLICKED, an automatic radio button clears
+ * the visible and enabled ones of its group, scroll positions stay within the
  * range less the page, a trackbar moves before it reports WM_HSCROLL or
- * WM_VSCROLL with itself in lParam, and a closed title bar (SC_CLOSE) becomes
- * WM_CLOSE. */
+ * WM_VSCROLL with itself in lParam (and pages by a fifth of its range), and a
+ * closed title bar (SC_CLOSE) becomes WM_CLOSE. */
 #include "platform/window_internal.h"
 
 #include <stdio.h>
@@ -101,9 +102,12 @@ static void checkRadioGroup(Window *button)
             break;
         last++;
     }
+    /* Hidden and disabled buttons keep their check, as the system passes
+     * them by when it walks the group. */
     for (int i = first; i <= last; i++) {
         Window *w = findWindow(parent->children[i]);
-        if (w && w->windowClass == CLASS_BUTTON && (w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+        if (w && w->windowClass == CLASS_BUTTON && (w->style & BS_TYPEMASK) == BS_AUTORADIOBUTTON &&
+            (w == button || ((w->style & WS_VISIBLE) && !(w->style & WS_DISABLED))))
             w->check = w == button ? BST_CHECKED : BST_UNCHECKED;
     }
 }
@@ -203,7 +207,23 @@ static int clampInt(int value, int low, int high)
     return value < low ? low : value > high ? high : value;
 }
 
-/* A trackbar moves itself, then reports the move. */
+/* A new range keeps the position within it and, unless a page was set,
+ * makes the page a fifth of the range. */
+static void setTrackbarRange(Window *w, int minimum, int maximum)
+{
+    w->barMin = minimum;
+    w->barMax = maximum;
+    w->barPos = clampInt(w->barPos, w->barMin, w->barMax);
+    if (!w->barPageSet) {
+        w->barPage = (w->barMax - w->barMin) / 5;
+        if (w->barPage == 0)
+            w->barPage = 1;
+    }
+}
+
+/* A trackbar moves itself, then reports the move; a key that would take it
+ * past its end moves and reports nothing, though its release still ends the
+ * track. */
 static LRESULT trackbarProc(Window *w, UINT message, WPARAM wParam, LPARAM lParam)
 {
     int vertical = (w->style & TBS_VERT) != 0;
@@ -217,21 +237,18 @@ static LRESULT trackbarProc(Window *w, UINT message, WPARAM wParam, LPARAM lPara
         w->barPos = clampInt((int)lParam, w->barMin, w->barMax);
         return 0;
     case TBM_SETRANGE:
-        w->barMin = (short)LOWORD(lParam);
-        w->barMax = (short)HIWORD(lParam);
-        w->barPos = clampInt(w->barPos, w->barMin, w->barMax);
+        setTrackbarRange(w, (short)LOWORD(lParam), (short)HIWORD(lParam));
         return 0;
     case TBM_SETRANGEMIN:
-        w->barMin = (int)lParam;
-        w->barPos = clampInt(w->barPos, w->barMin, w->barMax);
+        setTrackbarRange(w, (int)lParam, w->barMax);
         return 0;
     case TBM_SETRANGEMAX:
-        w->barMax = (int)lParam;
-        w->barPos = clampInt(w->barPos, w->barMin, w->barMax);
+        setTrackbarRange(w, w->barMin, (int)lParam);
         return 0;
     case TBM_SETPAGESIZE: {
         int previous = w->barPage;
         w->barPage = (int)lParam;
+        w->barPageSet = 1;
         return previous;
     }
     case TBM_SETLINESIZE: {
@@ -240,16 +257,18 @@ static LRESULT trackbarProc(Window *w, UINT message, WPARAM wParam, LPARAM lPara
         return previous;
     }
     case WM_KEYDOWN: {
-        int code, position = w->barPos;
+        int code, position = w->barPos, end;
         switch (wParam) {
-        case VK_LEFT: case VK_UP: code = TB_LINEUP, position -= w->barLine; break;
-        case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN, position += w->barLine; break;
-        case VK_PRIOR: code = TB_PAGEUP, position -= w->barPage; break;
-        case VK_NEXT: code = TB_PAGEDOWN, position += w->barPage; break;
-        case VK_HOME: code = TB_TOP, position = w->barMin; break;
-        case VK_END: code = TB_BOTTOM, position = w->barMax; break;
+        case VK_LEFT: case VK_UP: code = TB_LINEUP, position -= w->barLine, end = w->barMin; break;
+        case VK_RIGHT: case VK_DOWN: code = TB_LINEDOWN, position += w->barLine, end = w->barMax; break;
+        case VK_PRIOR: code = TB_PAGEUP, position -= w->barPage, end = w->barMin; break;
+        case VK_NEXT: code = TB_PAGEDOWN, position += w->barPage, end = w->barMax; break;
+        case VK_HOME: code = TB_TOP, position = end = w->barMin; break;
+        case VK_END: code = TB_BOTTOM, position = end = w->barMax; break;
         default: return defaultProc(w, message, wParam, lParam);
         }
+        if (w->barPos == end)
+            return 0;
         w->barPos = clampInt(position, w->barMin, w->barMax);
         notifyScroll(w, vertical, (WORD)code, 0);
         return 0;

@@ -34,6 +34,7 @@ typedef struct Window {
     UINT scrollPage;
     /* trackbar */
     int barMin, barMax, barPos, barLine, barPage;
+    int barPageSet; /* the page was set and no longer follows the range */
     /* dialog */
     DLGPROC dialogProc;
     int ended;
