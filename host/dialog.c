@@ -53,26 +53,124 @@ static int isChecked(HWND dialog, int id)
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-static void writeText(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+double parameterSetting(const DialogParameter *parameter, const DialogState *state)
 {
+    if (parameter->real) {
+        double value;
+        memcpy(&value, (unsigned char *)state->settings + parameter->field, sizeof value);
+        return value;
+    }
+    return *settingsField(state, parameter->field);
+}
+
+/* Integer settings are truncated toward zero, saturating. */
+static void storeSetting(const DialogParameter *parameter, const DialogState *state, double value)
+{
+    if (parameter->real)
+        memcpy((unsigned char *)state->settings + parameter->field, &value, sizeof value);
+    else
+        *settingsField(state, parameter->field) = truncateSetting(value);
+}
+
+int32_t barPosition(const DialogParameter *parameter, const DialogState *state)
+{
+    const DialogConversion *position = parameter->scale->position;
+    double setting = parameterSetting(parameter, state);
+    return truncateSetting(position ? position->toView(setting) : setting);
+}
+
+static void moveBar(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+{
+    SetScrollPos(item(dialog, parameter->barId), SB_CTL, barPosition(parameter, state), TRUE);
+}
+
+/* ---- views ---- */
+
+static int viewCount(const DialogDescription *description)
+{
+    return description->views ? description->viewCount : description->parameterCount;
+}
+
+/* Without a list of views each parameter has one: its edit box on its scale. */
+static DialogView viewAt(const DialogDescription *description, int index)
+{
+    if (description->views)
+        return description->views[index];
+    const DialogParameter *p = &description->parameters[index];
+    const DialogScale *scale = p->scale;
+    DialogView view = {p->editId, (int16_t)index, NULL, scale->editMinimum, scale->editMaximum,
+                       scale->fractionDigits, scale->limitTypedToMaximum, 0};
+    return view;
+}
+
+static const DialogParameter *viewed(const DialogDescription *description, const DialogView *view)
+{
+    return &description->parameters[view->parameter];
+}
+
+/* The partner parameter's view of the same rank as view index, or -1. */
+static int partnerView(const DialogDescription *description, int index)
+{
+    DialogView view = viewAt(description, index);
+    int partner = viewed(description, &view)->partner;
+    if (partner < 0)
+        return -1;
+    int rank = 0;
+    for (int i = 0; i < index; i++)
+        if (viewAt(description, i).parameter == view.parameter)
+            rank++;
+    for (int i = 0; i < viewCount(description); i++)
+        if (viewAt(description, i).parameter == partner && rank-- == 0)
+            return i;
+    return -1;
+}
+
+static void writeView(const DialogDescription *description, const DialogView *view, const DialogState *state,
+                      HWND dialog)
+{
+    const DialogParameter *parameter = viewed(description, view);
     const DialogScale *scale = parameter->scale;
+    double setting = parameterSetting(parameter, state);
+    double shown = view->conversion ? view->conversion->toView(setting)
+                                    : setting * scale->shownPerStep + scale->shownOffset;
     char text[EDIT_TEXT_SIZE];
-    double shown = (double)*settingsField(state, parameter->field) * scale->shownPerStep + scale->shownOffset;
-    FormatNumber(text, sizeof text, shown, scale->fractionDigits);
-    SetDlgItemTextA(dialog, parameter->editId, text);
+    FormatNumber(text, sizeof text, shown, view->fractionDigits);
+    SetDlgItemTextA(dialog, view->boxId, text);
 }
 
-void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+/* The views of a parameter in the description's order, but for the box
+ * with the id skip (0: none). */
+static void writeViewsBut(const DialogDescription *description, int parameter, uint16_t skip,
+                          const DialogState *state, HWND dialog)
 {
-    SetScrollPos(item(dialog, parameter->barId), SB_CTL, *settingsField(state, parameter->field), TRUE);
-    writeText(parameter, state, dialog);
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (view.parameter == parameter && view.boxId != skip)
+            writeView(description, &view, state, dialog);
+    }
 }
 
-/* Every edit box's text, the Lock box and the switch boxes. */
-static void showTextsAndBoxes(const DialogDescription *description, const DialogState *state, HWND dialog)
+void showViews(const DialogDescription *description, int parameter, const DialogState *state, HWND dialog)
 {
-    for (int i = 0; i < description->parameterCount; i++)
-        writeText(&description->parameters[i], state, dialog);
+    writeViewsBut(description, parameter, 0, state, dialog);
+}
+
+static void writeViews(const DialogDescription *description, int labelsToo, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (labelsToo || !view.label)
+            writeView(description, &view, state, dialog);
+    }
+}
+
+void showEditTexts(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    writeViews(description, 0, state, dialog);
+}
+
+static void showBoxes(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
     CheckDlgButton(dialog, ID_LOCK, *settingsField(state, description->lockField) ? BST_CHECKED : BST_UNCHECKED);
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
@@ -82,18 +180,23 @@ static void showTextsAndBoxes(const DialogDescription *description, const Dialog
 
 void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
-    for (int i = 0; i < description->parameterCount; i++) {
-        const DialogParameter *p = &description->parameters[i];
-        SetScrollPos(item(dialog, p->barId), SB_CTL, *settingsField(state, p->field), TRUE);
-    }
-    showTextsAndBoxes(description, state, dialog);
+    for (int i = 0; i < description->parameterCount; i++)
+        moveBar(&description->parameters[i], state, dialog);
+    writeViews(description, 1, state, dialog);
+    showBoxes(description, state, dialog);
+}
+
+static double settingAt(const DialogParameter *parameter, int position)
+{
+    const DialogConversion *conversion = parameter->scale->position;
+    return conversion ? conversion->fromView(position) : position;
 }
 
 void readControls(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
-        *settingsField(state, p->field) = GetScrollPos(item(dialog, p->barId), SB_CTL);
+        storeSetting(p, state, settingAt(p, GetScrollPos(item(dialog, p->barId), SB_CTL)));
     }
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
@@ -165,10 +268,13 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
         const DialogParameter *p = &description->parameters[i];
         const DialogScale *scale = p->scale;
         SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, scale->minimum,
-                           scale->maximum + scale->page, (UINT)scale->page, *settingsField(state, p->field), 0};
+                           scale->maximum + scale->page, (UINT)scale->page, barPosition(p, state), 0};
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
-    showTextsAndBoxes(description, state, dialog);
+    if (description->rangesSet)
+        description->rangesSet(state, dialog);
+    showEditTexts(description, state, dialog);
+    showBoxes(description, state, dialog);
     CheckDlgButton(dialog, ID_BYPASS, *settingsField(state, description->bypassField) ? BST_CHECKED : BST_UNCHECKED);
     if (description->started)
         description->started(state, dialog);
@@ -234,18 +340,19 @@ static void lockChanged(const DialogDescription *description, const DialogState 
     const DialogParameter *parameters = description->parameters;
     for (int i = 0; i < description->parameterCount; i++)
         if (parameters[i].copyOnLock && parameters[i].partner >= 0)
-            *settingsField(state, parameters[parameters[i].partner].field) = *settingsField(state, parameters[i].field);
+            storeSetting(&parameters[parameters[i].partner], state, parameterSetting(&parameters[i], state));
     for (int i = 0; i < description->parameterCount; i++)
-        if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
-            const DialogParameter *right = &parameters[parameters[i].partner];
-            SetScrollPos(item(dialog, right->barId), SB_CTL, *settingsField(state, right->field), TRUE);
-        }
-    for (int i = 0; i < description->parameterCount; i++)
-        if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
+        if (parameters[i].copyOnLock && parameters[i].partner >= 0)
+            moveBar(&parameters[parameters[i].partner], state, dialog);
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        int partner = partnerView(description, i);
+        if (viewed(description, &view)->copyOnLock && partner >= 0 && !view.label) {
             char text[EDIT_TEXT_SIZE];
-            GetDlgItemTextA(dialog, parameters[i].editId, text, sizeof text);
-            SetDlgItemTextA(dialog, parameters[parameters[i].partner].editId, text);
+            GetDlgItemTextA(dialog, view.boxId, text, sizeof text);
+            SetDlgItemTextA(dialog, viewAt(description, partner).boxId, text);
         }
+    }
     if (description->lockCopied)
         description->lockCopied(state, dialog);
     notifyPreview(state);
@@ -261,38 +368,49 @@ static void switchChanged(const DialogDescription *description, const DialogStat
         *settingsField(state, other->field) = value;
         CheckDlgButton(dialog, other->boxId, value ? BST_CHECKED : BST_UNCHECKED);
     }
+    if (description->switched)
+        description->switched(state, dialog, box);
     notifyPreview(state);
 }
 
 /* Every notice of a box goes to the host first; only a change the user typed
  * (the box has the focus) is taken over, so texts the dialog writes itself
- * never feed back. */
-static void editChanged(const DialogDescription *description, const DialogState *state, HWND dialog,
-                        const DialogParameter *parameter, WPARAM wParam)
+ * never feed back. The box typed into keeps its text; the parameter's other
+ * views show the new setting, and under Lock the partner's matching view
+ * gets the very text typed. */
+static void editChanged(const DialogDescription *description, const DialogState *state, HWND dialog, int index,
+                        WPARAM wParam)
 {
-    const DialogScale *scale = parameter->scale;
+    DialogView view = viewAt(description, index);
     double value = 0.0;
-    editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
+    editValue(state->context, dialog, wParam, view.editMinimum, view.editMaximum, &value);
     if (HIWORD(wParam) != EN_CHANGE)
         return;
-    HWND box = item(dialog, parameter->editId);
+    HWND box = item(dialog, view.boxId);
     if (!box || GetFocus() != box)
         return;
     char text[EDIT_TEXT_SIZE];
-    GetDlgItemTextA(dialog, parameter->editId, text, sizeof text);
+    GetDlgItemTextA(dialog, view.boxId, text, sizeof text);
     value = 0.0;
-    editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
-    if (scale->limitTypedToMaximum && value > scale->editMaximum)
-        value = scale->editMaximum;
-    int32_t setting = truncateSetting((value - scale->shownOffset) * scale->stepsPerShown);
-    *settingsField(state, parameter->field) = setting;
-    SetScrollPos(item(dialog, parameter->barId), SB_CTL, setting, TRUE);
-    if (parameter->partner >= 0 && locked(description, state)) {
-        const DialogParameter *partner = &description->parameters[parameter->partner];
-        *settingsField(state, partner->field) = setting;
-        SetScrollPos(item(dialog, partner->barId), SB_CTL, setting, TRUE);
-        SetDlgItemTextA(dialog, partner->editId, text);
+    editValue(state->context, dialog, wParam, view.editMinimum, view.editMaximum, &value);
+    if (view.limitTypedToMaximum && value > view.editMaximum)
+        value = view.editMaximum;
+    const DialogParameter *parameter = viewed(description, &view);
+    const DialogScale *scale = parameter->scale;
+    storeSetting(parameter, state,
+                 view.conversion ? view.conversion->fromView(value)
+                                 : (value - scale->shownOffset) * scale->stepsPerShown);
+    moveBar(parameter, state, dialog);
+    int partnerIndex = partnerView(description, index);
+    if (partnerIndex >= 0 && locked(description, state)) {
+        DialogView partnerBox = viewAt(description, partnerIndex);
+        const DialogParameter *partner = viewed(description, &partnerBox);
+        storeSetting(partner, state, parameterSetting(parameter, state));
+        moveBar(partner, state, dialog);
+        SetDlgItemTextA(dialog, partnerBox.boxId, text);
+        writeViewsBut(description, partnerBox.parameter, partnerBox.boxId, state, dialog);
     }
+    writeViewsBut(description, view.parameter, view.boxId, state, dialog);
     notifyPreview(state);
 }
 
@@ -350,11 +468,13 @@ static INT_PTR command(const DialogDescription *description, DialogState *state,
             switchChanged(description, state, dialog, &description->switches[i]);
             return 1;
         }
-    for (int i = 0; i < description->parameterCount; i++)
-        if (description->parameters[i].editId == id) {
-            editChanged(description, state, dialog, &description->parameters[i], wParam);
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (view.boxId == id && !view.label) {
+            editChanged(description, state, dialog, i, wParam);
             return 1;
         }
+    }
     if (description->command)
         description->command(state, dialog, wParam, lParam);
     return 1;
@@ -374,15 +494,18 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
         return 1;
     HWND bar = (HWND)(intptr_t)lParam;
     int id = bar ? GetDlgCtrlID(bar) : 0;
-    const DialogParameter *parameter = NULL;
-    for (int i = 0; i < description->parameterCount; i++)
-        if (id && description->parameters[i].barId == id)
-            parameter = &description->parameters[i];
-    if (!parameter) {
+    int index = -1;
+    for (int i = 0; i < description->parameterCount; i++) {
+        const DialogParameter *p = &description->parameters[i];
+        if (id && p->barId == id && (message == WM_VSCROLL) == (p->scale->vertical != 0))
+            index = i;
+    }
+    if (index < 0) {
         if (description->scroll)
             description->scroll(state, dialog, message, wParam, lParam);
         return 1;
     }
+    const DialogParameter *parameter = &description->parameters[index];
     const DialogScale *scale = parameter->scale;
     int current = GetScrollPos(bar, SB_CTL);
     if (!scale->wholePositions)
@@ -402,13 +525,13 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
     default: break;
     }
     SetScrollPos(bar, SB_CTL, position, TRUE);
-    *settingsField(state, parameter->field) = position;
-    writeText(parameter, state, dialog);
+    storeSetting(parameter, state, settingAt(parameter, position));
+    showViews(description, index, state, dialog);
     if (parameter->partner >= 0 && locked(description, state)) {
         const DialogParameter *partner = &description->parameters[parameter->partner];
-        *settingsField(state, partner->field) = position;
+        storeSetting(partner, state, parameterSetting(parameter, state));
         SetScrollPos(item(dialog, partner->barId), SB_CTL, position, TRUE);
-        writeText(partner, state, dialog);
+        showViews(description, parameter->partner, state, dialog);
     }
     notifyPreview(state);
     return 1;

@@ -5,9 +5,11 @@
  * Help, Lock Left/Right and the protocols of scroll bars and edit boxes.
  *
  * A plug-in describes its dialog once in a DialogDescription: the offsets of
- * the switches the framework writes, its parameters shown by a scroll bar and
- * an edit box on a linear scale, its plain switch boxes, the right-channel
- * controls to hide for mono, and hooks for whatever is its own. Its exports
+ * the switches the framework writes, its parameters (integer or real
+ * settings), each shown by a scroll bar and by one or more boxes on a linear
+ * scale or through conversions of its own, its plain switch boxes, the
+ * right-channel controls to hide for mono, and hooks for whatever is its
+ * own. Its exports
  * are then one line each:
  *
  *     int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *c)
@@ -66,6 +68,17 @@ typedef struct DialogState {
 static_assert(sizeof(DialogState) == 16, "DialogState size");
 #endif
 
+/* How a setting appears in a control: the control shows toView(setting) (a
+ * bar's position is that, truncated toward zero), and a value the control
+ * gives (a bar's position, a typed number) becomes the setting
+ * fromView(value). Plain functions of one number, so a dialog can give any
+ * scale: a reciprocal (a delay shown as a rate), a logarithm, limits of its
+ * own. */
+typedef struct DialogConversion {
+    double (*toView)(double setting);
+    double (*fromView)(double value);
+} DialogConversion;
+
 /* A setting on a linear scale: shown = setting × shownPerStep + shownOffset;
  * a typed value becomes setting = (value − shownOffset) × stepsPerShown,
  * truncated toward zero. */
@@ -82,19 +95,46 @@ typedef struct DialogScale {
     uint8_t limitThumb;
     /* Positions are read as 32-bit values instead of signed 16-bit ones. */
     uint8_t wholePositions;
+    /* A vertical bar (SBS_VERT), answering WM_VSCROLL; 0: horizontal, WM_HSCROLL. */
+    uint8_t vertical;
+    /* The bar's position for a setting and back; NULL: the position is the
+     * setting. */
+    const DialogConversion *position;
 } DialogScale;
 
-/* A parameter shown by a scroll bar (whose position is the setting) and an
- * edit box. partner is the index of the other channel's parameter that Lock
- * Left/Right keeps equal, or -1; copyOnLock marks the left parameters whose
- * values the ticked Lock copies to their partners. */
+/* A parameter shown by a scroll bar and, unless the description lists views
+ * of its own, by the edit box editId on its scale. field is the byte offset
+ * of the setting, an int32 or, when real is set, a 64-bit real. partner is
+ * the index of the other channel's parameter that Lock Left/Right keeps
+ * equal, or -1; copyOnLock marks the left parameters whose values the ticked
+ * Lock copies to their partners. */
 typedef struct DialogParameter {
     uint16_t barId, editId;
-    uint16_t field; /* byte offset of the int32 setting */
+    uint16_t field;
     int16_t partner;
     uint8_t copyOnLock;
     const DialogScale *scale;
+    uint8_t real;
 } DialogParameter;
+
+/* A box that shows one parameter's setting: an edit box the user types into,
+ * or a static label that only shows it. A parameter may have several views
+ * (a delay in milliseconds, beats per minute and hertz), which the dialog
+ * keeps in step: a change from one view rewrites the others, never the box
+ * being typed into. Under Lock a view's partner is the partner parameter's
+ * view of the same rank (its first, second, ... view). */
+typedef struct DialogView {
+    uint16_t boxId;
+    int16_t parameter; /* index into the description's parameters */
+    /* NULL: the linear scale of the parameter. */
+    const DialogConversion *conversion;
+    double editMinimum, editMaximum; /* the limits handed to editValue */
+    int16_t fractionDigits;
+    /* A typed value above editMaximum is taken as editMaximum. */
+    uint8_t limitTypedToMaximum;
+    /* A static label: shown, never typed into. */
+    uint8_t label;
+} DialogView;
 
 /* An automatic check box that holds a 0/1 setting. Under Lock a partner box
  * (index, or -1) mirrors it. */
@@ -115,6 +155,10 @@ typedef struct DialogDescription {
     uint16_t previewActiveField, bypassField, lockField;
     const DialogParameter *parameters;
     int parameterCount;
+    /* The boxes that show the parameters, in the order their texts are
+     * written; NULL: each parameter's editId on its scale. */
+    const DialogView *views;
+    int viewCount;
     const DialogSwitch *switches;
     int switchCount;
     const uint16_t *rightChannelControls;
@@ -127,13 +171,18 @@ typedef struct DialogDescription {
      * settings (OK, Close, preset stored). NULL: the generic routines below. */
     void (*settingsToControls)(const DialogState *state, HWND dialog);
     void (*controlsToSettings)(const DialogState *state, HWND dialog);
-    /* Optional: extra start-up steps after the generic ones; commands and
+    /* Optional: extra start-up steps once the bars have their ranges
+     * (before the edit texts), and after the generic ones; commands and
      * scroll messages from controls the tables do not describe (return 1
-     * when handled, 0 otherwise); extra work after Lock copied its values. */
+     * when handled, 0 otherwise); extra work after Lock copied its values,
+     * and after a switch box stored its value (before a playing preview
+     * hears of it). */
+    void (*rangesSet)(const DialogState *state, HWND dialog);
     void (*started)(const DialogState *state, HWND dialog);
     int (*command)(const DialogState *state, HWND dialog, WPARAM wParam, LPARAM lParam);
     int (*scroll)(const DialogState *state, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void (*lockCopied)(const DialogState *state, HWND dialog);
+    void (*switched)(const DialogState *state, HWND dialog, const DialogSwitch *box);
 } DialogDescription;
 
 /* XfmSetup: runs dialog 500 of the module with the module's ordinal-100
@@ -152,7 +201,13 @@ void readControls(const DialogDescription *description, const DialogState *state
 
 /* Pieces for a plug-in's own handlers. */
 int32_t *settingsField(const DialogState *state, uint16_t field);
-void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog);
+double parameterSetting(const DialogParameter *parameter, const DialogState *state);
+/* The bar's position for the parameter's setting. */
+int32_t barPosition(const DialogParameter *parameter, const DialogState *state);
+/* The texts of every view that is an edit box, in the description's order. */
+void showEditTexts(const DialogDescription *description, const DialogState *state, HWND dialog);
+/* The texts of the views of one parameter, edit boxes and labels. */
+void showViews(const DialogDescription *description, int parameter, const DialogState *state, HWND dialog);
 void notifyPreview(const DialogState *state);
 int previewIsPlaying(void);
 /* Whole-number conversion that truncates toward zero and saturates. */
