@@ -79,11 +79,12 @@ double convert(const DialogMap *map, double x)
     return y;
 }
 
-/* Where the parameter's bar shows a setting, and the setting a bar position
- * stands for. */
-static int barPosition(const DialogParameter *parameter, double setting)
+/* Where the parameter's bar shows its setting, and the setting a bar
+ * position stands for. */
+int32_t barPosition(const DialogParameter *parameter, const DialogState *state)
 {
     const DialogConversion *bar = parameter->scale->bar;
+    double setting = parameterSetting(parameter, state);
     return truncateSetting(bar ? convert(&bar->toControl, setting) : setting);
 }
 
@@ -114,27 +115,94 @@ static int isChecked(HWND dialog, int id)
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-static void writeText(const DialogParameter *parameter, const DialogState *state, HWND dialog)
-{
-    const DialogScale *scale = parameter->scale;
-    char text[EDIT_TEXT_SIZE];
-    double setting = parameterSetting(parameter, state);
-    double shown = scale->number ? convert(&scale->number->toControl, setting)
-                                 : setting * scale->shownPerStep + scale->shownOffset;
-    FormatNumber(text, sizeof text, shown, scale->fractionDigits);
-    SetDlgItemTextA(dialog, parameter->editId, text);
-}
-
 static void showPosition(const DialogParameter *parameter, const DialogState *state, HWND dialog)
 {
-    SetScrollPos(item(dialog, parameter->barId), SB_CTL, barPosition(parameter, parameterSetting(parameter, state)),
-                 TRUE);
+    SetScrollPos(item(dialog, parameter->barId), SB_CTL, barPosition(parameter, state), TRUE);
 }
 
-void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+/* ---- views ---- */
+
+static int viewCount(const DialogDescription *description)
 {
-    showPosition(parameter, state, dialog);
-    writeText(parameter, state, dialog);
+    return description->views ? description->viewCount : description->parameterCount;
+}
+
+/* Without a list of views each parameter has one: its edit box on its scale. */
+static DialogView viewAt(const DialogDescription *description, int index)
+{
+    if (description->views)
+        return description->views[index];
+    const DialogParameter *p = &description->parameters[index];
+    const DialogScale *scale = p->scale;
+    DialogView view = {p->editId, (int16_t)index, scale->number, scale->editMinimum, scale->editMaximum,
+                       scale->fractionDigits, scale->limitTypedToMaximum, scale->limitTypedToMinimum, 0};
+    return view;
+}
+
+static const DialogParameter *viewed(const DialogDescription *description, const DialogView *view)
+{
+    return &description->parameters[view->parameter];
+}
+
+/* The partner parameter's view of the same rank as view index, or -1. */
+static int partnerView(const DialogDescription *description, int index)
+{
+    DialogView view = viewAt(description, index);
+    int partner = viewed(description, &view)->partner;
+    if (partner < 0)
+        return -1;
+    int rank = 0;
+    for (int i = 0; i < index; i++)
+        if (viewAt(description, i).parameter == view.parameter)
+            rank++;
+    for (int i = 0; i < viewCount(description); i++)
+        if (viewAt(description, i).parameter == partner && rank-- == 0)
+            return i;
+    return -1;
+}
+
+static void writeView(const DialogDescription *description, const DialogView *view, const DialogState *state,
+                      HWND dialog)
+{
+    const DialogParameter *parameter = viewed(description, view);
+    const DialogScale *scale = parameter->scale;
+    double setting = parameterSetting(parameter, state);
+    double shown = view->conversion ? convert(&view->conversion->toControl, setting)
+                                    : setting * scale->shownPerStep + scale->shownOffset;
+    char text[EDIT_TEXT_SIZE];
+    FormatNumber(text, sizeof text, shown, view->fractionDigits);
+    SetDlgItemTextA(dialog, view->boxId, text);
+}
+
+/* The views of a parameter in the description's order, but for the box
+ * with the id skip (0: none). */
+static void writeViewsBut(const DialogDescription *description, int parameter, uint16_t skip,
+                          const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (view.parameter == parameter && view.boxId != skip)
+            writeView(description, &view, state, dialog);
+    }
+}
+
+void showViews(const DialogDescription *description, int parameter, const DialogState *state, HWND dialog)
+{
+    writeViewsBut(description, parameter, 0, state, dialog);
+}
+
+static void writeViews(const DialogDescription *description, int labelsToo, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (labelsToo || !view.label)
+            writeView(description, &view, state, dialog);
+    }
+}
+
+void showEditTexts(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    writeViews(description, 0, state, dialog);
 }
 
 void showSwitchBox(const DialogState *state, HWND dialog, int boxId, uint16_t field)
@@ -148,12 +216,12 @@ static void enableFor(const DialogSwitch *box, HWND dialog, int ticked)
         EnableWindow(item(dialog, box->enables[i]), ticked);
 }
 
-/* Every edit box's text, the controls the switches enable, the Lock box and
- * the switch boxes presets carry. */
-static void showTextsAndBoxes(const DialogDescription *description, const DialogState *state, HWND dialog)
+/* Every view's text (the labels' too, if asked), the controls the switches
+ * enable, the Lock box and the switch boxes presets carry. */
+static void showTextsAndBoxes(const DialogDescription *description, int labelsToo, const DialogState *state,
+                              HWND dialog)
 {
-    for (int i = 0; i < description->parameterCount; i++)
-        writeText(&description->parameters[i], state, dialog);
+    writeViews(description, labelsToo, state, dialog);
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
         enableFor(s, dialog, *settingsField(state, s->field) != 0);
@@ -204,7 +272,7 @@ void showSettings(const DialogDescription *description, const DialogState *state
         showPosition(&description->parameters[i], state, dialog);
     showTrackbars(description, state, dialog);
     showRadioGroups(description, state, dialog);
-    showTextsAndBoxes(description, state, dialog);
+    showTextsAndBoxes(description, 1, state, dialog);
 }
 
 void readControls(const DialogDescription *description, const DialogState *state, HWND dialog)
@@ -298,10 +366,11 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
         const DialogParameter *p = &description->parameters[i];
         const DialogScale *scale = p->scale;
         SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, scale->minimum,
-                           scale->maximum + scale->page, (UINT)scale->page,
-                           barPosition(p, parameterSetting(p, state)), 0};
+                           scale->maximum + scale->page, (UINT)scale->page, barPosition(p, state), 0};
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
+    if (description->rangesSet)
+        description->rangesSet(state, dialog);
     for (int i = 0; i < description->trackbarCount; i++) {
         const DialogTrackbar *t = &description->trackbars[i];
         SendMessageA(item(dialog, t->trackbarId), TBM_SETRANGE, TRUE, MAKELPARAM(t->minimum, t->maximum));
@@ -309,7 +378,7 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
     showTrackbars(description, state, dialog);
     showSwitchBox(state, dialog, ID_BYPASS, description->bypassField);
     showRadioGroups(description, state, dialog);
-    showTextsAndBoxes(description, state, dialog);
+    showTextsAndBoxes(description, 0, state, dialog);
     for (int i = 0; i < description->switchCount; i++)
         if (description->switches[i].outsidePresets)
             showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
@@ -381,12 +450,15 @@ static void lockChanged(const DialogDescription *description, const DialogState 
     for (int i = 0; i < description->parameterCount; i++)
         if (parameters[i].copyOnLock && parameters[i].partner >= 0)
             showPosition(&parameters[parameters[i].partner], state, dialog);
-    for (int i = 0; i < description->parameterCount; i++)
-        if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        int partner = partnerView(description, i);
+        if (viewed(description, &view)->copyOnLock && partner >= 0 && !view.label) {
             char text[EDIT_TEXT_SIZE];
-            GetDlgItemTextA(dialog, parameters[i].editId, text, sizeof text);
-            SetDlgItemTextA(dialog, parameters[parameters[i].partner].editId, text);
+            GetDlgItemTextA(dialog, view.boxId, text, sizeof text);
+            SetDlgItemTextA(dialog, viewAt(description, partner).boxId, text);
         }
+    }
     const DialogTrackbar *trackbars = description->trackbars;
     for (int i = 0; i < description->trackbarCount; i++)
         if (trackbars[i].copyOnLock && trackbars[i].partner >= 0) {
@@ -412,6 +484,8 @@ static void switchChanged(const DialogDescription *description, const DialogStat
         CheckDlgButton(dialog, other->boxId, value ? BST_CHECKED : BST_UNCHECKED);
         enableFor(other, dialog, value);
     }
+    if (description->switched)
+        description->switched(state, dialog, box);
     notifyPreview(state);
 }
 
@@ -429,36 +503,44 @@ static void radioChosen(const DialogDescription *description, const DialogState 
 
 /* Every notice of a box goes to the host first; only a change the user typed
  * (the box has the focus) is taken over, so texts the dialog writes itself
- * never feed back. */
-static void editChanged(const DialogDescription *description, const DialogState *state, HWND dialog,
-                        const DialogParameter *parameter, WPARAM wParam)
+ * never feed back. The box typed into keeps its text; the parameter's other
+ * views show the new setting, and under Lock the partner's matching view
+ * gets the very text typed. */
+static void editChanged(const DialogDescription *description, const DialogState *state, HWND dialog, int index,
+                        WPARAM wParam)
 {
-    const DialogScale *scale = parameter->scale;
+    DialogView view = viewAt(description, index);
     double value = 0.0;
-    editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
+    editValue(state->context, dialog, wParam, view.editMinimum, view.editMaximum, &value);
     if (HIWORD(wParam) != EN_CHANGE)
         return;
-    HWND box = item(dialog, parameter->editId);
+    HWND box = item(dialog, view.boxId);
     if (!box || GetFocus() != box)
         return;
     char text[EDIT_TEXT_SIZE];
-    GetDlgItemTextA(dialog, parameter->editId, text, sizeof text);
+    GetDlgItemTextA(dialog, view.boxId, text, sizeof text);
     value = 0.0;
-    editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
-    if (scale->limitTypedToMaximum && value > scale->editMaximum)
-        value = scale->editMaximum;
-    if (scale->limitTypedToMinimum && !(value >= scale->editMinimum))
-        value = scale->editMinimum;
-    double setting = scale->number ? convert(&scale->number->toSetting, value)
-                                   : (value - scale->shownOffset) * scale->stepsPerShown;
-    setParameterSetting(parameter, state, setting);
+    editValue(state->context, dialog, wParam, view.editMinimum, view.editMaximum, &value);
+    if (view.limitTypedToMaximum && value > view.editMaximum)
+        value = view.editMaximum;
+    if (view.limitTypedToMinimum && !(value >= view.editMinimum))
+        value = view.editMinimum;
+    const DialogParameter *parameter = viewed(description, &view);
+    const DialogScale *scale = parameter->scale;
+    setParameterSetting(parameter, state,
+                        view.conversion ? convert(&view.conversion->toSetting, value)
+                                        : (value - scale->shownOffset) * scale->stepsPerShown);
     showPosition(parameter, state, dialog);
-    if (parameter->partner >= 0 && locked(description, state)) {
-        const DialogParameter *partner = &description->parameters[parameter->partner];
+    int partnerIndex = partnerView(description, index);
+    if (partnerIndex >= 0 && locked(description, state)) {
+        DialogView partnerBox = viewAt(description, partnerIndex);
+        const DialogParameter *partner = viewed(description, &partnerBox);
         setParameterSetting(partner, state, parameterSetting(parameter, state));
         showPosition(partner, state, dialog);
-        SetDlgItemTextA(dialog, partner->editId, text);
+        SetDlgItemTextA(dialog, partnerBox.boxId, text);
+        writeViewsBut(description, partnerBox.parameter, partnerBox.boxId, state, dialog);
     }
+    writeViewsBut(description, view.parameter, view.boxId, state, dialog);
     notifyPreview(state);
 }
 
@@ -524,11 +606,13 @@ static INT_PTR command(const DialogDescription *description, DialogState *state,
                 return 1;
             }
     }
-    for (int i = 0; i < description->parameterCount; i++)
-        if (description->parameters[i].editId == id) {
-            editChanged(description, state, dialog, &description->parameters[i], wParam);
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (view.boxId == id && !view.label) {
+            editChanged(description, state, dialog, i, wParam);
             return 1;
         }
+    }
     if (description->command)
         description->command(state, dialog, wParam, lParam);
     return 1;
@@ -581,15 +665,18 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
             trackbarMoved(description, state, dialog, &description->trackbars[i], LOWORD(wParam));
             return 1;
         }
-    const DialogParameter *parameter = NULL;
-    for (int i = 0; i < description->parameterCount; i++)
-        if (id && description->parameters[i].barId == id)
-            parameter = &description->parameters[i];
-    if (!parameter) {
+    int index = -1;
+    for (int i = 0; i < description->parameterCount; i++) {
+        const DialogParameter *p = &description->parameters[i];
+        if (id && p->barId == id && (message == WM_VSCROLL) == (p->scale->vertical != 0))
+            index = i;
+    }
+    if (index < 0) {
         if (description->scroll)
             description->scroll(state, dialog, message, wParam, lParam);
         return 1;
     }
+    const DialogParameter *parameter = &description->parameters[index];
     const DialogScale *scale = parameter->scale;
     int current = GetScrollPos(bar, SB_CTL);
     if (!scale->wholePositions)
@@ -612,12 +699,12 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
     }
     SetScrollPos(bar, SB_CTL, position, TRUE);
     setParameterSetting(parameter, state, settingAt(parameter, position));
-    writeText(parameter, state, dialog);
+    showViews(description, index, state, dialog);
     if (parameter->partner >= 0 && locked(description, state)) {
         const DialogParameter *partner = &description->parameters[parameter->partner];
         setParameterSetting(partner, state, parameterSetting(parameter, state));
         SetScrollPos(item(dialog, partner->barId), SB_CTL, position, TRUE);
-        writeText(partner, state, dialog);
+        showViews(description, parameter->partner, state, dialog);
     }
     notifyPreview(state);
     return 1;

@@ -114,6 +114,9 @@ typedef struct DialogScale {
     /* A thumb-track position is kept where a thumb can go: minimum to
      * maximum + 1. */
     uint8_t limitThumbToBar;
+    /* A vertical bar (SBS_VERT), answering WM_VSCROLL; 0: horizontal,
+     * answering WM_HSCROLL. */
+    uint8_t vertical;
     /* Setting to bar position and back (the position is whole: truncated
      * toward zero, saturating); NULL: the position is the setting. */
     const DialogConversion *bar;
@@ -135,6 +138,28 @@ typedef struct DialogParameter {
     const DialogScale *scale;
     uint8_t real;
 } DialogParameter;
+
+/* A box that shows one parameter's setting: an edit box the user types into,
+ * or a static label that only shows it. A parameter may have several views
+ * (a delay in milliseconds, beats per minute and hertz), which the dialog
+ * keeps in step: a change from one view rewrites the others, never the box
+ * being typed into. Under Lock a view's partner is the partner parameter's
+ * view of the same rank (its first, second, ... view). Without a list of
+ * views each parameter has one: its editId on its scale. */
+typedef struct DialogView {
+    uint16_t boxId;
+    int16_t parameter; /* index into the description's parameters */
+    /* Setting to the box's number and back; NULL: the parameter's linear
+     * scale. */
+    const DialogConversion *conversion;
+    double editMinimum, editMaximum; /* the limits handed to editValue */
+    int16_t fractionDigits;
+    /* A typed value above editMaximum is taken as editMaximum; one below
+     * editMinimum (or NaN) as editMinimum. */
+    uint8_t limitTypedToMaximum, limitTypedToMinimum;
+    /* A static label: shown, never typed into. */
+    uint8_t label;
+} DialogView;
 
 /* An automatic check box that holds a 0/1 setting. Under Lock a partner box
  * (index, or -1) mirrors it. */
@@ -182,6 +207,10 @@ typedef struct DialogDescription {
     uint16_t previewActiveField, bypassField, lockField;
     const DialogParameter *parameters;
     int parameterCount;
+    /* The boxes that show the parameters, in the order their texts are
+     * written; NULL: each parameter's editId on its scale. */
+    const DialogView *views;
+    int viewCount;
     const DialogSwitch *switches;
     int switchCount;
     const DialogTrackbar *trackbars;
@@ -201,13 +230,18 @@ typedef struct DialogDescription {
      * settings (OK, Close, preset stored). NULL: the generic routines below. */
     void (*settingsToControls)(const DialogState *state, HWND dialog);
     void (*controlsToSettings)(const DialogState *state, HWND dialog);
-    /* Optional: extra start-up steps after the generic ones; commands and
+    /* Optional: extra start-up steps once the bars have their ranges
+     * (before the edit texts), and after the generic ones; commands and
      * scroll messages from controls the tables do not describe (return 1
-     * when handled, 0 otherwise); extra work after Lock copied its values. */
+     * when handled, 0 otherwise); extra work after Lock copied its values,
+     * and after a switch box stored its value (before a playing preview
+     * hears of it). */
+    void (*rangesSet)(const DialogState *state, HWND dialog);
     void (*started)(const DialogState *state, HWND dialog);
     int (*command)(const DialogState *state, HWND dialog, WPARAM wParam, LPARAM lParam);
     int (*scroll)(const DialogState *state, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     void (*lockCopied)(const DialogState *state, HWND dialog);
+    void (*switched)(const DialogState *state, HWND dialog, const DialogSwitch *box);
 } DialogDescription;
 
 /* XfmSetup: runs dialog 500 of the module with the module's ordinal-100
@@ -232,7 +266,12 @@ int32_t *settingsField(const DialogState *state, uint16_t field);
 double parameterSetting(const DialogParameter *parameter, const DialogState *state);
 void setParameterSetting(const DialogParameter *parameter, const DialogState *state, double setting);
 double convert(const DialogMap *map, double x);
-void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog);
+/* The bar's position for the parameter's setting. */
+int32_t barPosition(const DialogParameter *parameter, const DialogState *state);
+/* The texts of every view that is an edit box, in the description's order. */
+void showEditTexts(const DialogDescription *description, const DialogState *state, HWND dialog);
+/* The texts of the views of one parameter, edit boxes and labels. */
+void showViews(const DialogDescription *description, int parameter, const DialogState *state, HWND dialog);
 /* Ticks or clears a box from a 0/1 setting. */
 void showSwitchBox(const DialogState *state, HWND dialog, int boxId, uint16_t field);
 void notifyPreview(const DialogState *state);
