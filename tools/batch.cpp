@@ -192,27 +192,35 @@ int batch(std::string_view plugin, const std::vector<std::filesystem::path> &fil
     };
     std::vector<Outcome> outcomes(files.size());
     std::size_t done = 0;
+    auto settle = [&](std::size_t index, const std::string &reason) {
+        const auto &file = files[index];
+        Outcome &outcome = outcomes[index];
+        outcome.written = reason.empty();
+        outcome.reason = reason;
+        done++;
+        if (!outcome.written)
+            std::cerr << "[" << done << "/" << files.size() << "] " << file.string() << ": not written: " << reason
+                      << "\n";
+        else if (!options.quiet)
+            std::cerr << "[" << done << "/" << files.size() << "] " << file.string() << "\n";
+    };
+    // The output is put in place, or removed, by the batch itself.
     auto finish = [&](const Worker &worker, int status) {
         const auto &file = files[worker.file];
         const auto destination = outDir / file.filename();
         const auto temporary = temporaryName(destination, getpid());
-        Outcome &outcome = outcomes[worker.file];
         std::error_code error;
+        std::string reason;
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             std::filesystem::rename(temporary, destination, error);
-            outcome.written = !error;
-            outcome.reason = error ? "cannot put it in place: " + error.message() : "";
+            if (error)
+                reason = "cannot put it in place: " + error.message();
         } else {
-            outcome.reason = cause(status, worker.said, file.string(), interrupted);
+            reason = cause(status, worker.said, file.string(), interrupted);
         }
-        if (!outcome.written)
+        if (!reason.empty())
             std::filesystem::remove(temporary, error);
-        done++;
-        if (!outcome.written)
-            std::cerr << "[" << done << "/" << files.size() << "] " << file.string()
-                      << ": not written: " << outcome.reason << "\n";
-        else if (!options.quiet)
-            std::cerr << "[" << done << "/" << files.size() << "] " << file.string() << "\n";
+        settle(worker.file, reason);
     };
 
     std::vector<Worker> running;
@@ -228,8 +236,14 @@ int batch(std::string_view plugin, const std::vector<std::filesystem::path> &fil
         }
         while (!interrupted && next < files.size() && running.size() < std::size_t(std::max(jobs, 1))) {
             const auto &file = files[next];
-            running.push_back(spawnWorker(workerArguments(plugin, file, outDir / file.filename(), options), unblocked));
-            running.back().file = next++;
+            try {
+                running.push_back(
+                    spawnWorker(workerArguments(plugin, file, outDir / file.filename(), options), unblocked));
+                running.back().file = next;
+            } catch (const ToolError &error) {
+                settle(next, error.what());
+            }
+            next++;
         }
         if (running.empty())
             break;
