@@ -1,5 +1,7 @@
 // The tool's options, parsed and checked without files: what --set accepts,
 // and the command line a batch hands each worker process.
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "corvane/settings.h"
@@ -73,6 +75,7 @@ TEST(ToolOptions, WorkerCommandLineReadsBackAsGiven)
         EXPECT_EQ(line.options.end, options->end);
         EXPECT_EQ(line.options.subtype, options->subtype);
         EXPECT_TRUE(line.options.quiet);
+        EXPECT_EQ(line.options.workerOf, getpid()) << "the batch puts the output in place";
     }
 }
 

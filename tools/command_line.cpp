@@ -36,6 +36,8 @@ std::unique_ptr<CLI::App> makeCommandLine(CommandLine &line)
     line.apply->add_option("input", line.input, "Audio file to read")->required();
     line.apply->add_option("output", line.output, "Audio file to write")->required();
     addRunOptions(*line.apply, line.options);
+    // Given by batch to its workers only, so not shown.
+    line.apply->add_option("--worker-of", line.options.workerOf)->group("");
 
     line.batch = app->add_subcommand("batch", "Run a plug-in over many files, in parallel worker processes");
     line.batch->add_option("plugin", line.plugin, "Plug-in name")->required();
