@@ -61,6 +61,7 @@ double convert(const DialogMap *map, double x)
 {
     double y;
     switch (map->kind) {
+    case MAP_QUOTIENT: y = (x - map->a) / map->b + map->c; break;
     case MAP_RECIPROCAL: y = map->a / x; break;
     case MAP_LOG2: {
         double ratio = x * map->a;

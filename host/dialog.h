@@ -74,6 +74,7 @@ static_assert(sizeof(DialogState) == 16, "DialogState size");
  * included, and never takes the logarithm of a number that is not positive. */
 typedef enum DialogMapKind {
     MAP_AFFINE,     /* y = (x − a) × b + c */
+    MAP_QUOTIENT,   /* y = (x − a) / b + c: a scale written as a division */
     MAP_RECIPROCAL, /* y = a / x */
     MAP_LOG2,       /* y = log10(x × a) / log10(2) × b: b per doubling of x
                        above 1/a; 0 where x × a is not above 0 */

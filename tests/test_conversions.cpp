@@ -22,6 +22,8 @@ struct Case {
 const Case kCases[] = {
     {"affine: (x - a) x b + c", {MAP_AFFINE, 1.0, 100.0, 5.0}, 3.5, 255.0},
     {"affine without limits passes NaN on", {MAP_AFFINE, 0.0, 2.0, 0.0}, kNaN, kNaN},
+    {"quotient: (x - a) / b + c, divided, not times 1/b", {MAP_QUOTIENT, 0.0, 150.0, 0.0}, 9.0, 0.06},
+    {"quotient by a negative", {MAP_QUOTIENT, 0.0, -1000.0, 0.0}, 9.0, -0.009},
     {"reciprocal", {MAP_RECIPROCAL, 60000.0}, 120.0, 500.0},
     {"reciprocal of zero", {MAP_RECIPROCAL, 1000.0}, 0.0, kInf},
     {"doublings above 1/a", {MAP_LOG2, 0.05, 2800.0}, 40.0, 2800.0},
