@@ -182,6 +182,10 @@ void expectTemplate(const DialogTemplateData &d, const char *caption, short cx, 
             EXPECT_TRUE(item.classAtom == 0x84 || item.className == "ScrollBar");
             EXPECT_EQ(item.style & SBS_VERT, 0u) << "horizontal";
             break;
+        case ControlKind::VerticalBar:
+            EXPECT_TRUE(item.classAtom == 0x84 || item.className == "ScrollBar");
+            EXPECT_EQ(item.style & SBS_VERT, DWORD(SBS_VERT)) << "vertical";
+            break;
         case ControlKind::Edit:
             EXPECT_TRUE(item.classAtom == 0x81 || item.className == "Edit");
             EXPECT_TRUE(item.style & ES_AUTOHSCROLL);

@@ -87,7 +87,7 @@ struct DialogTemplateData {
 
 DialogTemplateData dialogTemplate(std::string_view name);
 
-enum class ControlKind { Push, DefaultPush, Check, Radio, Group, Label, Frame, Bar, Edit, Trackbar };
+enum class ControlKind { Push, DefaultPush, Check, Radio, Group, Label, Frame, Bar, VerticalBar, Edit, Trackbar };
 
 struct ExpectedControl {
     int id;  // 0xFFFF for the unnumbered labels
