@@ -63,7 +63,8 @@ template <class Settings> void runDialogScenario(std::string_view name, const Di
         },
         scenario.flagsAdded, scenario.steps,
         [&](int32_t result, Instance &instance, DialogDriver &driver) {
-            scenario.check({result, instance.settings<Settings>(), instance, driver});
+            if (scenario.check)
+                scenario.check({result, instance.settings<Settings>(), instance, driver});
         });
 }
 
@@ -90,7 +91,7 @@ DialogTemplateData dialogTemplate(std::string_view name);
 enum class ControlKind { Push, DefaultPush, Check, Radio, Group, Label, Frame, Bar, VerticalBar, Edit, Trackbar };
 
 struct ExpectedControl {
-    int id;  // 0xFFFF for the unnumbered labels
+    int id;  // 0xFFFF for the unnumbered labels, told apart by text and place
     const char *text;
     ControlKind kind;
     short x, y, cx, cy;  // cx, cy 0: not given
