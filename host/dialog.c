@@ -5,12 +5,13 @@
 
 #include "host/format_number.h"
 #include "host/memory.h"
+#include "host/parse_number.h"
 
 /* Follows the host's preview notices; belongs to the library, not to one
  * dialog, so it outlives every dialog. */
 static int32_t previewPlaying;
 
-enum { EDIT_TEXT_SIZE = 20 };
+enum { EDIT_TEXT_SIZE = 20, SHORT_TEXT_SIZE = 64 };
 
 int previewIsPlaying(void)
 {
@@ -116,6 +117,43 @@ static int isChecked(HWND dialog, int id)
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
+/* An edit box's whole text, however long it is: in place when short, else
+ * in movable memory. What is read back or copied to a partner box is then
+ * exactly what the box shows, never a shortened text that reads as another
+ * number. text is NULL when the memory cannot be had. */
+typedef struct BoxText {
+    char shortText[SHORT_TEXT_SIZE];
+    HGLOBAL handle;
+    char *text;
+} BoxText;
+
+static const char *takeBoxText(BoxText *box, HWND dialog, int id)
+{
+    HWND control = item(dialog, id);
+    LRESULT length = control ? SendMessageA(control, WM_GETTEXTLENGTH, 0, 0) : 0;
+    box->handle = NULL;
+    box->text = box->shortText;
+    int size = (int)sizeof box->shortText;
+    if (length >= size) {
+        if (length >= 0x7FFFFFFF)
+            return box->text = NULL;
+        size = (int)length + 1;
+        box->text = allocateLocked(GMEM_MOVEABLE, (SIZE_T)size, &box->handle);
+        if (!box->text)
+            return NULL;
+    }
+    GetDlgItemTextA(dialog, id, box->text, size);
+    return box->text;
+}
+
+static void releaseBoxText(BoxText *box)
+{
+    if (box->handle)
+        releaseLocked(box->handle);
+    box->handle = NULL;
+    box->text = NULL;
+}
+
 static void showPosition(const DialogParameter *parameter, const DialogState *state, HWND dialog)
 {
     SetScrollPos(item(dialog, parameter->barId), SB_CTL, barPosition(parameter, state), TRUE);
@@ -173,6 +211,32 @@ static void writeView(const DialogDescription *description, const DialogView *vi
     char text[EDIT_TEXT_SIZE];
     FormatNumber(text, sizeof text, shown, view->fractionDigits);
     SetDlgItemTextA(dialog, view->boxId, text);
+}
+
+/* A locked partner's box shows the text of the box it follows; without the
+ * memory for a long text it shows its own setting instead. */
+static void copyViewText(const DialogDescription *description, const DialogView *from, const DialogView *to,
+                         const DialogState *state, HWND dialog)
+{
+    BoxText box;
+    if (takeBoxText(&box, dialog, from->boxId))
+        SetDlgItemTextA(dialog, to->boxId, box.text);
+    else
+        writeView(description, to, state, dialog);
+    releaseBoxText(&box);
+}
+
+/* A number typed into a view, or read back from it, as the setting: limited
+ * as the view says, then converted. */
+static double typedSetting(const DialogDescription *description, const DialogView *view, double value)
+{
+    if (view->limitTypedToMaximum && value > view->editMaximum)
+        value = view->editMaximum;
+    if (view->limitTypedToMinimum && !(value >= view->editMinimum))
+        value = view->editMinimum;
+    const DialogScale *scale = viewed(description, view)->scale;
+    return view->conversion ? convert(&view->conversion->toSetting, value)
+                            : (value - scale->shownOffset) * scale->stepsPerShown;
 }
 
 /* The views of a parameter in the description's order, but for the box
@@ -276,11 +340,31 @@ void showSettings(const DialogDescription *description, const DialogState *state
     showTextsAndBoxes(description, 1, state, dialog);
 }
 
+/* The view a parameter is read back from, or -1 for its bar. */
+static int readBackView(const DialogDescription *description, int parameter)
+{
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (view.parameter == parameter && view.readBack)
+            return i;
+    }
+    return -1;
+}
+
 void readControls(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
-        setParameterSetting(p, state, settingAt(p, GetScrollPos(item(dialog, p->barId), SB_CTL)));
+        int from = readBackView(description, i);
+        if (from < 0) {
+            setParameterSetting(p, state, settingAt(p, GetScrollPos(item(dialog, p->barId), SB_CTL)));
+            continue;
+        }
+        DialogView view = viewAt(description, from);
+        BoxText box;
+        if (takeBoxText(&box, dialog, view.boxId))
+            setParameterSetting(p, state, typedSetting(description, &view, parseDecimal(box.text)));
+        releaseBoxText(&box);
     }
     for (int i = 0; i < description->trackbarCount; i++) {
         const DialogTrackbar *t = &description->trackbars[i];
@@ -366,7 +450,7 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
         const DialogScale *scale = p->scale;
-        SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, scale->minimum,
+        SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, scale->minimum + scale->rangeStartOffset,
                            scale->maximum + scale->page, (UINT)scale->page, barPosition(p, state), 0};
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
@@ -455,9 +539,8 @@ static void lockChanged(const DialogDescription *description, const DialogState 
         DialogView view = viewAt(description, i);
         int partner = partnerView(description, i);
         if (viewed(description, &view)->copyOnLock && partner >= 0 && !view.label) {
-            char text[EDIT_TEXT_SIZE];
-            GetDlgItemTextA(dialog, view.boxId, text, sizeof text);
-            SetDlgItemTextA(dialog, viewAt(description, partner).boxId, text);
+            DialogView partnerBox = viewAt(description, partner);
+            copyViewText(description, &view, &partnerBox, state, dialog);
         }
     }
     const DialogTrackbar *trackbars = description->trackbars;
@@ -518,19 +601,12 @@ static void editChanged(const DialogDescription *description, const DialogState 
     HWND box = item(dialog, view.boxId);
     if (!box || GetFocus() != box)
         return;
-    char text[EDIT_TEXT_SIZE];
-    GetDlgItemTextA(dialog, view.boxId, text, sizeof text);
+    BoxText typed;
+    takeBoxText(&typed, dialog, view.boxId);
     value = 0.0;
     editValue(state->context, dialog, wParam, view.editMinimum, view.editMaximum, &value);
-    if (view.limitTypedToMaximum && value > view.editMaximum)
-        value = view.editMaximum;
-    if (view.limitTypedToMinimum && !(value >= view.editMinimum))
-        value = view.editMinimum;
     const DialogParameter *parameter = viewed(description, &view);
-    const DialogScale *scale = parameter->scale;
-    setParameterSetting(parameter, state,
-                        view.conversion ? convert(&view.conversion->toSetting, value)
-                                        : (value - scale->shownOffset) * scale->stepsPerShown);
+    setParameterSetting(parameter, state, typedSetting(description, &view, value));
     showPosition(parameter, state, dialog);
     int partnerIndex = partnerView(description, index);
     if (partnerIndex >= 0 && locked(description, state)) {
@@ -538,9 +614,13 @@ static void editChanged(const DialogDescription *description, const DialogState 
         const DialogParameter *partner = viewed(description, &partnerBox);
         setParameterSetting(partner, state, parameterSetting(parameter, state));
         showPosition(partner, state, dialog);
-        SetDlgItemTextA(dialog, partnerBox.boxId, text);
+        if (typed.text)
+            SetDlgItemTextA(dialog, partnerBox.boxId, typed.text);
+        else
+            writeView(description, &partnerBox, state, dialog);
         writeViewsBut(description, partnerBox.parameter, partnerBox.boxId, state, dialog);
     }
+    releaseBoxText(&typed);
     writeViewsBut(description, view.parameter, view.boxId, state, dialog);
     notifyPreview(state);
 }

@@ -99,6 +99,7 @@ typedef struct DialogConversion {
  * edit box's side of this. */
 typedef struct DialogScale {
     int32_t minimum, maximum;     /* where line, page and end-of-scroll stop */
+    int32_t rangeStartOffset;     /* the bar's range starts this far above minimum */
     int32_t page;                 /* the bar's page: its range ends at maximum + page */
     int32_t lineStep, pageStep;
     double shownPerStep, shownOffset, stepsPerShown;
@@ -160,6 +161,10 @@ typedef struct DialogView {
     uint8_t limitTypedToMaximum, limitTypedToMinimum;
     /* A static label: shown, never typed into. */
     uint8_t label;
+    /* The controls-to-settings routine takes the parameter's setting from
+     * this box's text, read as a number and converted as a typed one,
+     * instead of from the bar. */
+    uint8_t readBack;
 } DialogView;
 
 /* An automatic check box that holds a 0/1 setting. Under Lock a partner box

@@ -187,7 +187,10 @@ typedef struct tagINITCOMMONCONTROLSEX {
 /* The trackbar of the common controls. */
 #define TRACKBAR_CLASSA "msctls_trackbar32"
 #define ICC_BAR_CLASSES 0x4u
+#define TBS_HORZ 0x0u
 #define TBS_VERT 0x2u
+#define TBS_BOTH 0x8u
+#define TBS_NOTICKS 0x10u
 #define TBM_GETPOS (WM_USER)
 #define TBM_GETRANGEMIN (WM_USER + 1)
 #define TBM_GETRANGEMAX (WM_USER + 2)

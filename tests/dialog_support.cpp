@@ -1,5 +1,7 @@
 #include "tests/dialog_support.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 
@@ -190,9 +192,12 @@ void expectTemplate(const DialogTemplateData &d, const char *caption, short cx, 
             EXPECT_TRUE(item.classAtom == 0x81 || item.className == "Edit");
             EXPECT_TRUE(item.style & ES_AUTOHSCROLL);
             break;
-        case ControlKind::Trackbar:
-            EXPECT_EQ(item.className, TRACKBAR_CLASSA);
+        case ControlKind::Trackbar: {
+            std::string name = item.className;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            EXPECT_EQ(name, TRACKBAR_CLASSA) << "class names are compared without case";
             break;
+        }
         }
     }
 }
