@@ -137,8 +137,9 @@ void expectTemplate(const DialogTemplateData &d, const char *caption, short cx, 
     EXPECT_EQ(d.items.size(), controls.size()) << "nothing more than the table";
 
     for (const ExpectedControl &e : controls) {
+        // Unnumbered labels are told apart by their text and place.
         auto found = std::find_if(d.items.begin(), d.items.end(), [&](const TemplateItem &item) {
-            return item.id == e.id && (e.id != 0xFFFF || item.text == e.text);
+            return item.id == e.id && (e.id != 0xFFFF || (item.text == e.text && item.x == e.x && item.y == e.y));
         });
         ASSERT_NE(found, d.items.end()) << e.id << " " << e.text;
         const TemplateItem &item = *found;
