@@ -8,6 +8,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The preset section: factory presets and the dialog's preset panel. */
+#define DUVETTA_PRESET_SECTION "Duvetta v1.0"
+
 typedef struct MixerSettings {
     int32_t levelLeft;      /* left input in the left output: 20000 = factor 1.0 */
     int32_t levelRight;     /* right input in the right output: same scale */

@@ -153,6 +153,7 @@ typedef struct tagINITCOMMONCONTROLSEX {
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
+#define SS_RIGHT 0x2u
 #define SS_GRAYFRAME 0x8u
 #define SS_SUNKEN 0x1000u
 
