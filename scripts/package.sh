@@ -98,16 +98,20 @@ dpkg-query -L xfm >"$work/files"
   echo "installed: $(xfm --version); $(wc -l <<<"$plugins") plug-ins listed; apply, man page and completion work"
 )
 
-# The LV2 bundle, when the package has one: lv2ls must list its plug-ins.
-lv2_files=$(grep -E '/lv2/.+\.ttl$' "$work/files" || true)
-if [ -n "$lv2_files" ]; then
-  lv2ls | sort | comm -13 "$work/lv2-before" - >"$work/lv2-new"
-  [ -s "$work/lv2-new" ] || fail "lv2ls lists no new plug-in"
-  while read -r uri; do
-    grep -qF "<$uri>" $lv2_files || fail "lv2ls lists $uri, which the package does not declare"
+# The LV2 bundle, when the package has one: lv2ls must list exactly the
+# plug-ins its manifests declare, and lv2info must read each.
+manifests=$(grep -E '/lv2/[^/]+\.lv2/manifest\.ttl$' "$work/files" || true)
+if [ -n "$manifests" ]; then
+  plugin_type='<http://www.w3.org/1999/02/22-rdf-syntax-ns#type> <http://lv2plug.in/ns/lv2core#Plugin> .'
+  declared=$(for manifest in $manifests; do serdi -q -o ntriples "file://$manifest"; done |
+             grep -F " $plugin_type" | sed 's/^<\([^>]*\)> .*/\1/' | sort)
+  listed=$(lv2ls | sort | comm -13 "$work/lv2-before" -)
+  [ -n "$declared" ] || fail "the LV2 manifests declare no plug-in"
+  [ "$listed" = "$declared" ] || fail "lv2ls lists"$'\n'"$listed"$'\n'"where the package declares"$'\n'"$declared"
+  for uri in $listed; do
     lv2info "$uri" >/dev/null || fail "lv2info cannot read $uri"
-  done <"$work/lv2-new"
-  echo "installed LV2 plug-ins: $(tr '\n' ' ' <"$work/lv2-new")"
+  done
+  echo "installed LV2 plug-ins: $(tr '\n' ' ' <<<"$listed")"
 fi
 
 echo "== removing xfm"
@@ -121,7 +125,7 @@ while read -r path; do
   fi
 done <"$work/files"
 [ -z "$left" ] || fail "left behind after removal:"$'\n'"$left"
-if [ -s "$work/lv2-before" ] || [ -n "$lv2_files" ]; then
+if [ -n "$manifests" ]; then
   lv2ls 2>/dev/null | sort | cmp -s - "$work/lv2-before" || fail "lv2ls lists other plug-ins than before"
 fi
 echo "removed: nothing of xfm is left"
