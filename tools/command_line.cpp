@@ -23,6 +23,7 @@ std::unique_ptr<CLI::App> makeCommandLine(CommandLine &line)
 {
     auto app = std::make_unique<CLI::App>("Runs the xfm transform plug-ins over audio files as their host does.");
     app->require_subcommand(1);
+    app->set_version_flag("--version", "xfm " XFM_VERSION);
     line.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
 
     line.list = app->add_subcommand("list", "List the plug-ins found, with menu path and description");
