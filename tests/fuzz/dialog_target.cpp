@@ -3,12 +3,18 @@
 // thumb drags, keys, focus moves and the host's preview and preset notices,
 // through the headless dialog manager of the platform stand-in, on settings
 // holding anything. However the dialog ends, it gives one of its results,
-// releases the settings block, frees its state and leaves no window behind.
+// releases the settings block, frees its state and leaves no window behind;
+// every field it changed that has documented limits lies within them, unless
+// it holds a value the dialog was handed.
+#include <algorithm>
+#include <cstring>
+
 #include "driver/dialog_host.h"
 #include "driver/presets.h"
 #include "platform/dialog_testing.h"
 #include "platform/testing.h"
 #include "tests/fuzz/check.h"
+#include "tests/fuzz/plugins.h"
 #include "tests/fuzz/values.h"
 
 namespace xfm::fuzz {
@@ -19,6 +25,26 @@ const SettingsLayout *layout;
 std::vector<std::string> presetLines;
 
 using Step = DialogDriver::Step;
+
+// Every limited field the dialog changed lies within its limits, or holds
+// what one of them held before (a copy, not a value of the dialog's own).
+void checkLimits(const std::vector<std::byte> &before, const std::vector<std::byte> &after)
+{
+    const auto value = [](const std::vector<std::byte> &settings, const SettingsField &field) {
+        return std::visit([](auto x) { return double(x); }, readField(settings, field));
+    };
+    const auto &limits = pluginFacts(XFM_FUZZ_PLUGIN).dialogLimits;
+    for (const DialogLimit &limit : limits) {
+        const SettingsField &field = layout->fields()[std::size_t(limit.field)];
+        if (std::memcmp(&before[field.offset], &after[field.offset], field.size()) == 0)
+            continue;
+        const double v = value(after, field);
+        const bool handed = std::any_of(limits.begin(), limits.end(), [&](const DialogLimit &other) {
+            return value(before, layout->fields()[std::size_t(other.field)]) == v;
+        });
+        FUZZ_CHECK(handed || (v >= limit.low && v <= limit.high), "the dialog set field %d to %g", limit.field, v);
+    }
+}
 
 // The dialog's controls, found once it is open.
 struct Controls {
@@ -118,11 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int i = 0; i < count; i++)
             steps.push_back([&](DialogDriver &d) { fuzz::anyStep(in, controls)(d); });
 
+        const std::vector<std::byte> before = instance.settingsBytes();
         DialogDriver driver(instance);
         const int32_t result = driver.run(steps);
         FUZZ_CHECK(result >= -2 && result <= 2, "the dialog ended with %d", result);
         FUZZ_CHECK(instance.settingsBlock().lockCount() == 0, "the settings block is still locked");
         FUZZ_CHECK(xfmLockedBlocks() == 0, "a block is still locked");
+        fuzz::checkLimits(before, instance.settingsBytes());
     }
     FUZZ_CHECK(xfmLiveBlocks() == liveBefore, "the dialog left %ld blocks allocated", xfmLiveBlocks() - liveBefore);
     FUZZ_CHECK(xfmLiveWindows() == windowsBefore, "the dialog left %ld windows", xfmLiveWindows() - windowsBefore);

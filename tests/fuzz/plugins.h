@@ -1,6 +1,8 @@
 // What the harnesses know of each plug-in from its documented behaviour: the
 // status text of a run, its block sizes, which settings fields steer a run
-// as a whole, and which fields XfmUpdate hands from one instance to another.
+// as a whole, which fields XfmUpdate hands from one instance to another, and
+// the limits within which the settings dialog sets fields (whatever it was
+// handed, and whatever is typed or scrolled).
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,14 @@
 #include <vector>
 
 namespace xfm::fuzz {
+
+// A field the dialog sets only within low..high (factory presets included),
+// but for copies of what it was handed (Lock Left/Right copies a stored
+// left value as it is).
+struct DialogLimit {
+    int field;
+    double low, high;
+};
 
 struct PluginFacts {
     std::string_view name;
@@ -18,6 +28,7 @@ struct PluginFacts {
     int bypassField;
     int continueBeyondField;     // corvane: the range runs on to waveEnd
     std::vector<int> copiedByUpdate;
+    std::vector<DialogLimit> dialogLimits = {};
 };
 
 inline constexpr int32_t kPreviewBlockFrames = 1000;
@@ -32,7 +43,11 @@ inline const PluginFacts &pluginFacts(std::string_view name)
         {"pulsane", "Calculating Pulsane...", {400000, 200000}, true, 14, 15, -1,
          {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}},
         {"duvetta", "MS Mixing...", {600000, 600000}, false, 16, 17, -1,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15}},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15},
+         // Mid and side levels, gains, frequencies and Q values, never
+         // coupled to a field the dialog did not set itself.
+         {{2, 0, 20001}, {3, 0, 20001}, {4, 0, 240}, {5, 0, 240}, {6, 20, 20480}, {7, 20, 20480},
+          {8, 0, 601}, {9, 0, 601}}},
         {"glistra", "Stimulating selection...", {600000, 600000}, true, 9, 10, -1, {0, 1, 2, 3, 4, 5, 6}},
         {"framlet", nullptr, {0, 0}, false, -1, -1, -1, {}},
     };
