@@ -277,7 +277,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(o.settings.levelSide, 12000);
      }},
 
-    {"TypedValuesAreStoredAsThePartsOfTheirScales",
+    {"TypedValuesAreStoredOnTheirScales",
      {previewStopped,
       [](DialogDriver &d) {
           d.type(LEFT, "150");
