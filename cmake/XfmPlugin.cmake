@@ -36,7 +36,7 @@ function(add_xfm_plugin name)
     set(rc_file ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc)
     configure_file(${XFM_PLUGIN_TEMPLATE_DIR}/plugin.rc.in ${rc_file} @ONLY)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/host/xfm.def ${PROJECT_SOURCE_DIR}/host/dll_main.c ${rc_file})
-    set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS "${XFM_ICON}")
+    set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS "${XFM_ICON};${rc_inputs}")
     # Only system DLLs may be imported: no libgcc or winpthread DLL.
     target_link_options(${name} PRIVATE -static-libgcc -Wl,--enable-stdcall-fixup)
     target_link_libraries(${name} PRIVATE user32 kernel32)
