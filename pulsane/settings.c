@@ -33,7 +33,7 @@ static const XfmPluginInfo pulsane = {
     .settingsSize = sizeof(ModulationSettings),
     .paramTypes = "llllllllllllllll",
     .presetMask = "yyyyyyyyyyyyyynn",
-    .presetSection = "Pulsane v1.0",
+    .presetSection = PULSANE_PRESET_SECTION,
     .presetLines = presetLines,
     .presetCount = sizeof presetLines / sizeof presetLines[0],
 };

@@ -12,6 +12,9 @@
 extern "C" {
 #endif
 
+/* The section its factory presets and the dialog's preset panel go under. */
+#define PULSANE_PRESET_SECTION "Pulsane v1.0"
+
 enum {
     WAVEFORM_SINE = 1,
     WAVEFORM_TRIANGLE = 2,
