@@ -41,7 +41,11 @@ inline const PluginFacts &pluginFacts(std::string_view name)
         {"corvane", "Echoing selection...", {300000, 300000}, true, 24, 25, 16,
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23}},
         {"pulsane", "Calculating Pulsane...", {400000, 200000}, true, 14, 15, -1,
-         {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15}},
+         {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15},
+         // Depths and phases from 0, rates from 1 (a dragged thumb reaches
+         // 65535 steps), Smooth 0 to 50.
+         {{2, 0, 65535}, {3, 0, 65535}, {4, 1, 655350}, {5, 1, 655350}, {6, 0, 65535}, {7, 0, 65535},
+          {12, 0, 50}, {13, 0, 50}}},
         {"duvetta", "MS Mixing...", {600000, 600000}, false, 16, 17, -1,
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15},
          // Mid and side levels, gains, frequencies and Q values, never
