@@ -112,7 +112,7 @@ static void prepareFilter(SmoothingFilter *filter, const ChannelBlock *ch, doubl
 ALWAYS_INLINE double frameSine(int use, double x)
 {
     if (use == SINE_VALUE)
-        return sin(x);
+        return sine(x);
     if (use == SINE_SIGN)
         return sinePositive(x) ? 1 : 0;
     return 0;

@@ -1,6 +1,7 @@
 // Test signals: interleaved frames on the 16-bit scale.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,33 @@ inline std::vector<float> sine(int32_t frames, int channels, double hertz, doubl
             samples[std::size_t(i) * channels + c] =
                 float(amplitude * std::sin(2.0 * 3.141592653589793 * hertz * i / sampleRate));
     return samples;
+}
+
+// What makes filter histories and echo tails decay into subnormal numbers,
+// and meets them again: in every channel a burst of noise, a fade of noise
+// from full level down to 2^-100 over `fade` frames, silence, the burst
+// again and silence, each part `part` frames long (the fade `fade`).
+inline std::vector<float> quietPassages(int32_t part, int32_t fade, int channels, uint32_t seed = 3)
+{
+    std::vector<float> samples = noise(part, channels, 20000.0f, seed);
+    const std::vector<float> faded = noise(fade, channels, 20000.0f, seed + 1);
+    for (int32_t i = 0; i < fade; i++)
+        for (int c = 0; c < channels; c++)
+            samples.push_back(faded[std::size_t(i) * channels + c] * float(std::exp2(-115.0 * i / fade)));
+    samples.resize(samples.size() + std::size_t(part) * channels, 0.0f);
+    const std::vector<float> again = noise(part / 8, channels, 20000.0f, seed + 2);
+    samples.insert(samples.end(), again.begin(), again.end());
+    samples.resize(samples.size() + std::size_t(part) * channels, 0.0f);
+    return samples;
+}
+
+// The kernels take numbers below the smallest normal as zeros (see
+// bench/README.md): an output may differ from the plain arithmetic only by
+// being a zero where that gives a zero or a subnormal.
+inline bool sameUpToSubnormals(float actual, float expected)
+{
+    const bool sameBits = std::bit_cast<uint32_t>(actual) == std::bit_cast<uint32_t>(expected);
+    return sameBits || (actual == 0.0f && std::fabs(expected) < 0x1p-126f);
 }
 
 }  // namespace xfm::test

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <functional>
 #include <numeric>
+
+#include <xmmintrin.h>
 
 #include "driver/presets.h"
 #include "tests/support.h"
@@ -148,6 +151,56 @@ TEST_P(Contract, NonFiniteSamplesSpoilNoLaterRunForGood)
     const auto &out = later.wave();
     EXPECT_TRUE(std::all_of(out.end() - 2000, out.end(), [](float s) { return std::isfinite(s); }))
         << "the end of a clean run after a poisoned one is still not finite";
+}
+
+// The kernels change the SSE control state while they run; the host must get
+// its own back from every entry point, sticky exception flags included, and
+// its x87 control word untouched, whatever state it called in with.
+TEST_P(Contract, EveryEntryPointHandsBackTheFloatingPointControlState)
+{
+    struct FloatState {
+        unsigned int mxcsr;
+        uint16_t x87;
+    };
+    const auto current = [] {
+        FloatState state{_mm_getcsr(), 0};
+        __asm__ volatile("fnstcw %0" : "=m"(state.x87));
+        return state;
+    };
+    const auto enter = [](FloatState state) {
+        _mm_setcsr(state.mxcsr);
+        __asm__ volatile("fldcw %0" : : "m"(state.x87));
+    };
+    const FloatState own = current();
+    // The usual states of both systems; and one with flush-to-zero,
+    // rounding toward zero, the precision flag raised and the x87 unit at
+    // 24-bit precision.
+    const FloatState hostStates[] = {{0x1F80, 0x037F}, {0x1F80, 0x027F}, {0xFFA0, 0x007F}};
+    for (const FloatState &host : hostStates) {
+        for (int16_t channels : {1, 2}) {
+            Instance instance(library(), channels);
+            Instance other(library(), channels);
+            instance.setWave(noise(40000, channels));
+            XfmQueryInfo info{};
+            const std::pair<const char *, std::function<void()>> calls[] = {
+                {"QueryXfm", [&] { library().query(&info); }},
+                {"XfmInit", [&] { instance.init(); }},
+                {"XfmInit", [&] { other.init(); }},
+                {"XfmDo", [&] { instance.run(); }},
+                {"XfmUpdate", [&] { instance.update(other); }},
+                {"XfmDefaultPresets", [&] { library().factoryPresets(); }},
+                {"XfmDestroy", [&] { instance.destroy(); }},
+            };
+            for (auto &[name, call] : calls) {
+                enter(host);
+                call();
+                const FloatState after = current();
+                enter(own);
+                EXPECT_EQ(after.mxcsr, host.mxcsr) << name << ", " << channels << " channel(s)";
+                EXPECT_EQ(after.x87, host.x87) << name << ", " << channels << " channel(s)";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, Contract, testing::ValuesIn(builtPlugins()),

@@ -188,7 +188,7 @@ void expectSameAsModel(const Run &run)
     const std::vector<float> &actual = instance.wave();
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); i++)
-        if (std::memcmp(&actual[i], &expected[i], sizeof(float)) != 0) {
+        if (!sameUpToSubnormals(actual[i], expected[i])) {
             ADD_FAILURE() << "frame " << i / run.channels << " channel " << i % run.channels << ": "
                           << actual[i] << ", expected " << expected[i];
             return;
@@ -294,6 +294,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorvaneModel, testing::Values(
         EchoSettings b = with(a, [](EchoSettings &s) { s.delayLeft = 30, s.enableEq = 0; });
         EchoSettings c = with(a, [](EchoSettings &s) { s.delayLeft = 0.01, s.eqCut[9] = 0, s.effectOnly = 1; });
         return wholeWave(1, 44100, 5500, {a, b, c, b, a});
+    }},
+    // Echo tails and equalizer histories that decay below the smallest
+    // normal numbers and then meet a new burst (rings stuck at the smallest
+    // subnormal float without the equalizer; limit cycles of subnormal
+    // doubles in its sections with it).
+    ModelCase{"StereoQuietPassages", [] {
+        Run run = wholeWave(2, 8000, 0, {smooth()});
+        run.wave = quietPassages(120000, 8000, 2);
+        run.end = run.waveEnd = int32_t(run.wave.size() / 2) - 1;
+        return run;
+    }},
+    ModelCase{"MonoQuietPassagesWithoutEqualizer", [] {
+        Run run = wholeWave(1, 8000, 0, {with(smooth(), [](EchoSettings &s) { s.enableEq = 0; })});
+        run.wave = quietPassages(40000, 8000, 1);
+        run.end = run.waveEnd = int32_t(run.wave.size()) - 1;
+        return run;
     }},
     ModelCase{"StereoContinuingMidBlock", [] {
         Run run = wholeWave(2, 44100, 4000, {with(smooth(), [](EchoSettings &s) {

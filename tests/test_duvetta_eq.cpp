@@ -204,6 +204,27 @@ TEST(DuvettaEqualizer, MatchesThePlainScalarArithmeticBitForBit)
     }
 }
 
+// Sections that ring down below the smallest normal numbers after a burst,
+// then meet the next one: a low, narrow boost on the mid and a cut on the
+// side, which keep ringing longest.
+TEST(DuvettaEqualizer, QuietPassagesDifferOnlyBelowTheSmallestNormal)
+{
+    MixerSettings s = defaultSettings();
+    s.levelMid = 15000, s.levelSide = 14000;
+    s.gainMid = 240, s.gainSide = 30, s.qMid = 600, s.qSide = 200, s.freqMid = 50, s.freqSide = 120;
+    bringSectionsToRest();
+    ReferenceMixer reference;
+    auto expected = quietPassages(150000, 8000, 2);
+    const auto actual = runPlugin(s, 8000, expected);
+    reference.run(s, 8000, expected);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); i++)
+        if (!sameUpToSubnormals(actual[i], expected[i])) {
+            ADD_FAILURE() << "sample " << i << " is " << actual[i] << ", expected " << expected[i];
+            return;
+        }
+}
+
 struct GainCase {
     const char *name;
     bool side;  // the branch under test: the tone is its component alone

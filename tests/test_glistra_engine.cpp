@@ -505,6 +505,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlistraReference, testing::Values(
     ReferenceCase{"StereoWideSpread", 2, 96000, "Wider Stereo Image", false, 12000}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// High-pass histories that decay below the smallest normal numbers after a
+// burst, then meet the next one.
+TEST(GlistraReferenceQuiet, DiffersOnlyBelowTheSmallestNormal)
+{
+    for (int16_t channels : {1, 2}) {
+        SCOPED_TRACE(channels == 1 ? "mono" : "stereo");
+        const auto settings = preset("Aggressive Drive");
+        const auto input = quietPassages(30000, 8000, channels);
+        FreshGlistra fresh;
+        const auto actual = process(fresh.library(), channels, 8000, settings, input);
+        Reference reference;
+        auto expected = input;
+        reference.run(settings, channels, 8000, expected);
+        for (std::size_t i = 0; i < input.size(); i++)
+            ASSERT_TRUE(sameUpToSubnormals(actual[i], expected[i]))
+                << "sample " << i << " is " << actual[i] << ", expected " << expected[i];
+    }
+}
+
 // The cutoff is limited to half the rate (in whole hertz) in mono and to
 // 0.4761905 of it in stereo: at 22,050 Hz, 11,025 and 10,500.001 Hz.
 TEST(GlistraCutoff, IsLimitedBelowHalfTheRate)
