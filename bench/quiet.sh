@@ -10,7 +10,7 @@ runs=${1:-5}
 
 scripts/setup.sh >/dev/null
 cmake --preset linux >/dev/null
-cmake --build --preset linux >/dev/null
+cmake --build --preset linux --target xfm corvane pulsane duvetta glistra >/dev/null
 
 work=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")")
 trap 'rm -rf "$work"' EXIT

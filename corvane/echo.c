@@ -5,6 +5,7 @@
 
 #include "corvane/equalizer.h"
 #include "corvane/frames.h"
+#include "dsp/quiet_floats.h"
 
 void startEchoRing(EchoRing *ring, float *memory, int32_t length)
 {
@@ -124,6 +125,7 @@ static int wideLoopUsable(void)
 static void echoBlock(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const EchoBlock *block, float *samples,
                       int32_t count, int channels)
 {
+    const QuietFloats quiet = quietFloatsBegin();
     revealSlots(left, block->delayLeft, count);
     if (channels == 2)
         revealSlots(right, block->delayRight, count);
@@ -162,6 +164,7 @@ static void echoBlock(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const 
         right->position = f.positionR;
     if (block->enableEq)
         storeEchoBands(&bands, eq);
+    quietFloatsEnd(quiet);
 }
 
 void echoMono(EchoRing *ring, EchoEqualizer *eq, const EchoBlock *block, float *samples, int32_t count)

@@ -3,6 +3,8 @@
 #include <emmintrin.h>
 #include <math.h>
 
+#include "dsp/quiet_floats.h"
+
 #if defined(__GNUC__)
 #  define ALWAYS_INLINE inline __attribute__((always_inline))
 #else
@@ -172,6 +174,7 @@ static void restIfNotFinite(EqBandPass *section)
 void mixFrames(MixerMemory *memory, float *frames, int32_t count, const MixFactors *factors, double sampleRate,
                const volatile int32_t *enableEq)
 {
+    const QuietFloats quiet = quietFloatsBegin();
     EqBandPass *midSection = &memory->mid, *sideSection = &memory->side;
     restIfNotFinite(midSection);
     restIfNotFinite(sideSection);
@@ -183,4 +186,5 @@ void mixFrames(MixerMemory *memory, float *frames, int32_t count, const MixFacto
         mixLanes(frames, count, factors, midSection, sideSection, enableEq, 0);
     else
         mixLanes(frames, count, factors, midSection, sideSection, enableEq, 1);
+    quietFloatsEnd(quiet);
 }

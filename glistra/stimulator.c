@@ -3,7 +3,7 @@
 #include <emmintrin.h>
 #include <math.h>
 
-#include "dsp/sine.h"
+#include "dsp/quiet_floats.h"
 
 static const double pi = 3.141592653589793;
 
@@ -13,7 +13,7 @@ static const double fullScale = 32768.0;
 static void shaperSetup(SideChain *chain, double factor)
 {
     chain->piDrive = pi * factor;
-    chain->sineScale = 1.0 / sine(chain->piDrive);
+    chain->sineScale = 1.0 / sin(chain->piDrive);
     chain->threshold = 1.0 / factor;
 }
 
@@ -87,42 +87,18 @@ static void restIfNotFinite(HighPassSlot *slot)
         slot->x1 = slot->x2 = slot->y1 = slot->y2 = 0.0;
 }
 
-/* The shaper's constants for two side-chain outputs at once, one chain per
- * lane (left and right, or twice the same in mono). */
-typedef struct ShaperPair {
-    __m128d piDrive, sineScale, threshold, mix;
-} ShaperPair;
-
-static ShaperPair shaperPair(const SideChain *first, const SideChain *second)
+/* Nothing bounds y from below: large negative inputs stay on the sine. */
+static inline double harmonics(const SideChain *chain, double y)
 {
-    return (ShaperPair){
-        _mm_set_pd(second->piDrive, first->piDrive),
-        _mm_set_pd(second->sineScale, first->sineScale),
-        _mm_set_pd(second->threshold, first->threshold),
-        _mm_set_pd(second->mix, first->mix),
-    };
+    double u = y / fullScale;
+    if (u > chain->threshold)
+        return 1.0 - u;
+    return sin(chain->piDrive * u) * chain->sineScale - u;
 }
 
-/* Per lane: u = y / full scale; the harmonics are 1 - u above the threshold,
- * sin(pi D u) / sin(pi D) - u below it (nothing bounds y from below: large
- * negative inputs stay on the sine); the output is dry + mix harmonics at
- * full scale, rounded to float. */
-static inline __m128 shapePair(const ShaperPair *shaper, __m128d dry, __m128d y)
+static inline float mixed(const SideChain *chain, double dry, double generated)
 {
-    const __m128d u = _mm_div_pd(y, _mm_set1_pd(fullScale));
-    const __m128d above = _mm_cmpgt_pd(u, shaper->threshold);
-    const __m128d curve = _mm_sub_pd(
-        _mm_mul_pd(sinePair(_mm_andnot_pd(above, _mm_mul_pd(shaper->piDrive, u))), shaper->sineScale), u);
-    const __m128d line = _mm_sub_pd(_mm_set1_pd(1.0), u);
-    const __m128d generated = _mm_or_pd(_mm_and_pd(above, line), _mm_andnot_pd(above, curve));
-    return _mm_cvtpd_ps(
-        _mm_add_pd(dry, _mm_mul_pd(_mm_mul_pd(shaper->mix, generated), _mm_set1_pd(fullScale))));
-}
-
-/* The dry samples of two lanes as doubles, or 0 while only the effect is heard. */
-static inline __m128d dryPair(float first, float second, const volatile int32_t *effectOnly)
-{
-    return *effectOnly ? _mm_setzero_pd() : _mm_set_pd(second, first);
+    return (float)(dry + chain->mix * generated * fullScale);
 }
 
 /* A block runs in chunks, each in two passes: the high-pass recursion, bound
@@ -182,28 +158,21 @@ void stimulateMono(StimulatorMemory *memory, const SideChain *chain, float *samp
 {
     if (frames <= 0)
         return;
+    const QuietFloats quiet = quietFloatsBegin();
     HighPassSlot *slot = &memory->highPass[0];
     highPassTune(slot, chain->cutoff, chain->sampleRate);
     restIfNotFinite(slot);
-    const ShaperPair shaper = shaperPair(chain, chain);
     double filtered[CHUNK_FRAMES];
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + first;
         int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
         highPassRun(slot, chunk, filtered, n);
-        int32_t i = 0;
-        for (; i + 1 < n; i += 2) {
-            /* The switch is read for every sample, in order. */
-            const double dryFirst = *effectOnly ? 0.0 : chunk[i];
-            const double drySecond = *effectOnly ? 0.0 : chunk[i + 1];
-            const __m128d dry = _mm_set_pd(drySecond, dryFirst);
-            _mm_storel_pi((__m64 *)(chunk + i), shapePair(&shaper, dry, _mm_loadu_pd(filtered + i)));
-        }
-        if (i < n) {
-            const __m128d dry = dryPair(chunk[i], 0.0f, effectOnly);
-            chunk[i] = _mm_cvtss_f32(shapePair(&shaper, dry, _mm_set_sd(filtered[i])));
+        for (int32_t i = 0; i < n; i++) {
+            double dry = *effectOnly ? 0.0 : chunk[i];
+            chunk[i] = mixed(chain, dry, harmonics(chain, filtered[i]));
         }
     }
+    quietFloatsEnd(quiet);
 }
 
 void stimulateStereo(StimulatorMemory *memory, const SideChain chains[2], int32_t spread, float *samples,
@@ -211,6 +180,7 @@ void stimulateStereo(StimulatorMemory *memory, const SideChain chains[2], int32_
 {
     if (frames <= 0)
         return;
+    const QuietFloats quiet = quietFloatsBegin();
     HighPassSlot *slots = memory->highPass;
     float *delayLine = memory->spreadDelay;
     if (spread > SPREAD_SLOTS)
@@ -222,16 +192,18 @@ void stimulateStereo(StimulatorMemory *memory, const SideChain chains[2], int32_
     highPassTune(&slots[1], chains[1].cutoff, chains[1].sampleRate);
     restIfNotFinite(&slots[0]);
     restIfNotFinite(&slots[1]);
-    const ShaperPair shaper = shaperPair(&chains[0], &chains[1]);
     double filtered[2 * CHUNK_FRAMES];
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + 2 * first;
         int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
         index = highPassPairRun(slots, chunk, delayLine, index, spread, filtered, n);
         for (int32_t i = 0; i < n; i++) {
-            const __m128d dry = dryPair(chunk[2 * i], chunk[2 * i + 1], effectOnly);
-            _mm_storel_pi((__m64 *)(chunk + 2 * i), shapePair(&shaper, dry, _mm_loadu_pd(filtered + 2 * i)));
+            int wet = *effectOnly != 0;
+            double l = chunk[2 * i], r = chunk[2 * i + 1];
+            chunk[2 * i] = mixed(&chains[0], wet ? 0.0 : l, harmonics(&chains[0], filtered[2 * i]));
+            chunk[2 * i + 1] = mixed(&chains[1], wet ? 0.0 : r, harmonics(&chains[1], filtered[2 * i + 1]));
         }
     }
     memory->spreadIndex = index;
+    quietFloatsEnd(quiet);
 }

@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "dsp/quiet_floats.h"
 #include "pulsane/waveforms.h"
 
 const double beatPattern[16] = {
@@ -112,7 +113,7 @@ static void prepareFilter(SmoothingFilter *filter, const ChannelBlock *ch, doubl
 ALWAYS_INLINE double frameSine(int use, double x)
 {
     if (use == SINE_VALUE)
-        return sine(x);
+        return sin(x);
     if (use == SINE_SIGN)
         return sinePositive(x) ? 1 : 0;
     return 0;
@@ -199,8 +200,8 @@ static void shapeMono(const ChannelBlock *ch, SmoothingFilter *filter, const vol
     *filter = f;
 }
 
-void modulateMono(ModulatorRun *run, ModulatorMemory *memory, const volatile ModulationSettings *settings,
-                  float *samples, int32_t frames)
+static void modulateMonoFrames(ModulatorRun *run, ModulatorMemory *memory,
+                               const volatile ModulationSettings *settings, float *samples, int32_t frames)
 {
     if (frames <= 0)
         return;
@@ -244,8 +245,8 @@ static void shapeStereo(const ChannelBlock *left, const ChannelBlock *right, Smo
     filters[1] = rf;
 }
 
-void modulateStereo(ModulatorRun *run, ModulatorMemory *memory, const volatile ModulationSettings *settings,
-                    float *samples, int32_t frames)
+static void modulateStereoFrames(ModulatorRun *run, ModulatorMemory *memory,
+                                 const volatile ModulationSettings *settings, float *samples, int32_t frames)
 {
     if (frames <= 0)
         return;
@@ -289,4 +290,20 @@ void modulateStereo(ModulatorRun *run, ModulatorMemory *memory, const volatile M
     memory->phaseRight = rightMemory;
     run->counter[0] = cl;
     run->counter[1] = cr;
+}
+
+void modulateMono(ModulatorRun *run, ModulatorMemory *memory, const volatile ModulationSettings *settings,
+                  float *samples, int32_t frames)
+{
+    const QuietFloats quiet = quietFloatsBegin();
+    modulateMonoFrames(run, memory, settings, samples, frames);
+    quietFloatsEnd(quiet);
+}
+
+void modulateStereo(ModulatorRun *run, ModulatorMemory *memory, const volatile ModulationSettings *settings,
+                    float *samples, int32_t frames)
+{
+    const QuietFloats quiet = quietFloatsBegin();
+    modulateStereoFrames(run, memory, settings, samples, frames);
+    quietFloatsEnd(quiet);
 }

@@ -32,7 +32,7 @@ ALWAYS_INLINE double lane(__m128d v, int index)
 }
 
 /* sinePositive in both lanes; a lane it cannot decide on its own goes to the
- * scalar version, which asks the sine. */
+ * scalar version, which asks the library sine. */
 ALWAYS_INLINE __m128d sinePositivePair(__m128d x)
 {
     const __m128d sign = _mm_set1_pd(-0.0), zero = _mm_setzero_pd();
@@ -135,7 +135,7 @@ ALWAYS_INLINE void together(int32_t waveform, ModulatorRun *run, ModulatorMemory
             __m128d angle = _mm_mul_pd(omega, c);
             __m128d s = _mm_setzero_pd();
             if (waveform == WAVEFORM_SINE)
-                s = sinePair(angle);
+                s = pair(sin(lane(angle, 0)), sin(lane(angle, 1)));
             else if (waveform == WAVEFORM_TRIANGLE || waveform == WAVEFORM_SQUARE)
                 s = sinePositivePair(angle);
             c = _mm_add_pd(c, one);

@@ -5,15 +5,14 @@
 
 #include <math.h>
 
-#include "dsp/sine.h"
 #include "pulsane/modulator.h"
 
 #define ALWAYS_INLINE static inline __attribute__((always_inline))
 
 /* Frames are taken in chunks: first what each frame needs of the counters,
  * the phase settings and the sine, then the waveforms and filters. The sine
- * is a call that clobbers every floating-point register; kept out of the
- * second pass, the filters stay in registers there. */
+ * is a library call that clobbers every floating-point register; kept out of
+ * the second pass, the filters stay in registers there. */
 enum { CHUNK_FRAMES = 256 };
 
 /* The counter a channel restarts from when its phase setting changes. */
@@ -63,16 +62,16 @@ ALWAYS_INLINE int sineUse(int32_t waveform)
 /* sin(x) > 0, mostly without the sine. sin(x) has the sign of r = x - n pi
  * times (-1)^n, and any sine accurate to 1e-9 shows that sign wherever |r|
  * exceeds 1e-9. Closer to a multiple of pi, and for large or odd x, the
- * sine itself decides, so the answer is always sin(x) > 0 itself. */
+ * library sine decides, so the answer is always sin(x) > 0 itself. */
 ALWAYS_INLINE int sinePositive(double x)
 {
     if (!(x > -SINE_SIGN_RANGE && x < SINE_SIGN_RANGE))
-        return sine(x) > 0;
+        return sin(x) > 0;
     double t = x * ONE_OVER_PI;
     int32_t n = (int32_t)(t + (t >= 0 ? 0.5 : -0.5));
     double r = ((x - n * PI_HEAD) - n * PI_MIDDLE) - n * PI_TAIL;
     if (r > -SINE_SIGN_MARGIN && r < SINE_SIGN_MARGIN)
-        return sine(x) > 0;
+        return sin(x) > 0;
     return (r > 0) != (n & 1);
 }
 
