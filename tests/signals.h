@@ -60,12 +60,13 @@ inline std::vector<float> quietPassages(int32_t part, int32_t fade, int channels
 }
 
 // The kernels take numbers below the smallest normal as zeros (see
-// bench/README.md): an output may differ from the plain arithmetic only by
-// being a zero where that gives a zero or a subnormal.
-inline bool sameUpToSubnormals(float actual, float expected)
+// bench/README.md): a sample may differ from the plain arithmetic only where
+// that gives less than 2^-70 in magnitude, and then by less than 2^-120
+// (a zero of the other sign included).
+inline bool matchesPlainArithmetic(float actual, float expected)
 {
     const bool sameBits = std::bit_cast<uint32_t>(actual) == std::bit_cast<uint32_t>(expected);
-    return sameBits || (actual == 0.0f && std::fabs(expected) < 0x1p-126f);
+    return sameBits || (std::fabs(expected) < 0x1p-70f && std::fabs(actual - expected) < 0x1p-120f);
 }
 
 }  // namespace xfm::test

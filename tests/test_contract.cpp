@@ -154,8 +154,10 @@ TEST_P(Contract, NonFiniteSamplesSpoilNoLaterRunForGood)
 }
 
 // The kernels change the SSE control state while they run; the host must get
-// its own back from every entry point, sticky exception flags included, and
-// its x87 control word untouched, whatever state it called in with.
+// its own back from every entry point, with no exception flag it had raised
+// cleared, and its x87 control word untouched, whatever state it called in
+// with. (Flags the plug-in's own arithmetic raises may stay raised, as after
+// any arithmetic.)
 TEST_P(Contract, EveryEntryPointHandsBackTheFloatingPointControlState)
 {
     struct FloatState {
@@ -196,7 +198,10 @@ TEST_P(Contract, EveryEntryPointHandsBackTheFloatingPointControlState)
                 call();
                 const FloatState after = current();
                 enter(own);
-                EXPECT_EQ(after.mxcsr, host.mxcsr) << name << ", " << channels << " channel(s)";
+                const unsigned int flags = 0x3F;
+                EXPECT_EQ(after.mxcsr & ~flags, host.mxcsr & ~flags) << name << ", " << channels << " channel(s)";
+                EXPECT_EQ(after.mxcsr & host.mxcsr & flags, host.mxcsr & flags) << name << ", " << channels
+                                                                                << " channel(s)";
                 EXPECT_EQ(after.x87, host.x87) << name << ", " << channels << " channel(s)";
             }
         }

@@ -188,7 +188,7 @@ void expectSameAsModel(const Run &run)
     const std::vector<float> &actual = instance.wave();
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); i++)
-        if (!sameUpToSubnormals(actual[i], expected[i])) {
+        if (!matchesPlainArithmetic(actual[i], expected[i])) {
             ADD_FAILURE() << "frame " << i / run.channels << " channel " << i % run.channels << ": "
                           << actual[i] << ", expected " << expected[i];
             return;
@@ -301,13 +301,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorvaneModel, testing::Values(
     // doubles in its sections with it).
     ModelCase{"StereoQuietPassages", [] {
         Run run = wholeWave(2, 8000, 0, {smooth()});
-        run.wave = quietPassages(120000, 8000, 2);
+        run.wave = quietPassages(240000, 8000, 2);
         run.end = run.waveEnd = int32_t(run.wave.size() / 2) - 1;
         return run;
     }},
     ModelCase{"MonoQuietPassagesWithoutEqualizer", [] {
         Run run = wholeWave(1, 8000, 0, {with(smooth(), [](EchoSettings &s) { s.enableEq = 0; })});
-        run.wave = quietPassages(40000, 8000, 1);
+        run.wave = quietPassages(240000, 8000, 1);
         run.end = run.waveEnd = int32_t(run.wave.size()) - 1;
         return run;
     }},

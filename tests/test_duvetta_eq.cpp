@@ -207,7 +207,7 @@ TEST(DuvettaEqualizer, MatchesThePlainScalarArithmeticBitForBit)
 // Sections that ring down below the smallest normal numbers after a burst,
 // then meet the next one: a low, narrow boost on the mid and a cut on the
 // side, which keep ringing longest.
-TEST(DuvettaEqualizer, QuietPassagesDifferOnlyBelowTheSmallestNormal)
+TEST(DuvettaEqualizer, QuietPassagesMatchThePlainArithmeticAboveTheTiniestValues)
 {
     MixerSettings s = defaultSettings();
     s.levelMid = 15000, s.levelSide = 14000;
@@ -219,7 +219,7 @@ TEST(DuvettaEqualizer, QuietPassagesDifferOnlyBelowTheSmallestNormal)
     reference.run(s, 8000, expected);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); i++)
-        if (!sameUpToSubnormals(actual[i], expected[i])) {
+        if (!matchesPlainArithmetic(actual[i], expected[i])) {
             ADD_FAILURE() << "sample " << i << " is " << actual[i] << ", expected " << expected[i];
             return;
         }

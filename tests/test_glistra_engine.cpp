@@ -507,7 +507,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlistraReference, testing::Values(
 
 // High-pass histories that decay below the smallest normal numbers after a
 // burst, then meet the next one.
-TEST(GlistraReferenceQuiet, DiffersOnlyBelowTheSmallestNormal)
+TEST(GlistraReferenceQuiet, MatchesThePlainArithmeticAboveTheTiniestValues)
 {
     for (int16_t channels : {1, 2}) {
         SCOPED_TRACE(channels == 1 ? "mono" : "stereo");
@@ -519,7 +519,7 @@ TEST(GlistraReferenceQuiet, DiffersOnlyBelowTheSmallestNormal)
         auto expected = input;
         reference.run(settings, channels, 8000, expected);
         for (std::size_t i = 0; i < input.size(); i++)
-            ASSERT_TRUE(sameUpToSubnormals(actual[i], expected[i]))
+            ASSERT_TRUE(matchesPlainArithmetic(actual[i], expected[i]))
                 << "sample " << i << " is " << actual[i] << ", expected " << expected[i];
     }
 }
