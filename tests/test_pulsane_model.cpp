@@ -210,7 +210,7 @@ std::vector<float> pluginRun(Instance &instance, Change change)
 
 bool sameSample(float a, float b)
 {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+    return matchesPlainArithmetic(a, b) || (std::isnan(a) && std::isnan(b));
 }
 
 std::vector<float> testWave(int32_t frames, int channels, uint32_t seed)
