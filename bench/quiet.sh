@@ -24,14 +24,15 @@ declare -A preset=(
   [corvane]="100ms Smooth" [pulsane]="Fast Tremolo"
   [duvetta]="Vocal off (with Bass!)" [glistra]="Aggressive Drive"
 )
-declare -A times
+declare -A wall cpu
+TIMEFORMAT='%R %U %S'
 for ((r = 0; r < runs; r++)); do        # noise and quiet side by side, run by run
   for plugin in "${plugins[@]}"; do
     for file in noise quiet; do
-      start=$(date +%s.%N)
-      build/linux/xfm apply "$plugin" "$work/$file.wav" "$work/out.wav" -q --preset "${preset[$plugin]}"
-      end=$(date +%s.%N)
-      times[$plugin.$file]+="$(awk "BEGIN { print $end - $start }") "
+      read -r real user sys < <({ time build/linux/xfm apply "$plugin" "$work/$file.wav" "$work/out.wav" -q \
+                                     --preset "${preset[$plugin]}" >/dev/null 2>&1; } 2>&1)
+      wall[$plugin.$file]+="$real "
+      cpu[$plugin.$file]+="$(awk "BEGIN { print $user + $sys }") "
     done
   done
 done
@@ -39,11 +40,17 @@ done
 # median, lowest and highest of the runs
 stats() { tr ' ' '\n' | grep -v '^$' | sort -g |
           awk '{a[NR]=$1} END {printf "%.3f %.3f %.3f", (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2), a[1], a[NR]}'; }
-printf '%-8s %-24s %18s %18s %6s\n' plug-in preset "noise s (min-max)" "quiet s (min-max)" quiet/noise
+# Wall-clock seconds are what a user waits; processor seconds (both threads of
+# xfm, user and system) are what the work costs, and vary less on a busy machine.
+printf '%-8s %-26s %-7s %19s %19s %7s\n' plug-in preset measure "noise s (min-max)" "quiet s (min-max)" ratio
 for plugin in "${plugins[@]}"; do
-  read -r noise noiseLow noiseHigh <<<"$(echo "${times[$plugin.noise]}" | stats)"
-  read -r quiet quietLow quietHigh <<<"$(echo "${times[$plugin.quiet]}" | stats)"
-  printf '%-8s %-24s %6.3f (%.3f-%.3f) %6.3f (%.3f-%.3f) %6.2fx\n' "$plugin" "\"${preset[$plugin]}\"" \
-    "$noise" "$noiseLow" "$noiseHigh" "$quiet" "$quietLow" "$quietHigh" "$(awk "BEGIN { print $quiet / $noise }")"
+  for measure in wall cpu; do
+    declare -n seconds=$measure
+    read -r noise noiseLow noiseHigh <<<"$(echo "${seconds[$plugin.noise]}" | stats)"
+    read -r quiet quietLow quietHigh <<<"$(echo "${seconds[$plugin.quiet]}" | stats)"
+    printf '%-8s %-26s %-7s %6.3f (%.3f-%.3f) %6.3f (%.3f-%.3f) %6.2fx\n' "$plugin" "\"${preset[$plugin]}\"" \
+      "$measure" "$noise" "$noiseLow" "$noiseHigh" "$quiet" "$quietLow" "$quietHigh" \
+      "$(awk "BEGIN { print $quiet / $noise }")"
+  done
 done
 echo "(median of $runs runs; $(nproc) cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'))"
