@@ -20,6 +20,7 @@ static pthread_mutex_t guard = PTHREAD_MUTEX_INITIALIZER;
 static struct XfmGlobalBlock *liveBlocks;
 static long allocationCalls, lockCalls;
 static long failAllocationAt, failLockAt; /* call numbers; 0 = none pending */
+static int fillNewBlocks = 1;
 
 /* Memory that is not asked to be zeroed starts out as all-ones bytes (NaN as
  * floats), so code that reads what it never wrote shows it in its output. */
@@ -49,7 +50,10 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
         free(data);
         return NULL;
     }
-    memset(data, (flags & GMEM_ZEROINIT) ? 0 : UNINITIALISED_BYTE, bytes);
+    if (flags & GMEM_ZEROINIT)
+        memset(data, 0, bytes);
+    else if (fillNewBlocks)
+        memset(data, UNINITIALISED_BYTE, bytes);
     b->flags = flags;
     b->lockCount = 0;
     b->size = bytes;
@@ -170,4 +174,9 @@ long xfmLockedBlocks(void)
         n += b->lockCount > 0;
     pthread_mutex_unlock(&guard);
     return n;
+}
+
+void xfmFillNewBlocks(int on)
+{
+    fillNewBlocks = on;
 }

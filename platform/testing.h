@@ -22,6 +22,13 @@ XFM_PLATFORM_API long xfmLockCalls(void);
 XFM_PLATFORM_API long xfmLiveBlocks(void);
 XFM_PLATFORM_API long xfmLockedBlocks(void);
 
+/* Whether GlobalAlloc fills a block that is not asked to be zeroed with
+ * all-ones bytes (NaN as floats), so that code reading what it never wrote
+ * shows it in its output. On unless turned off: a host that is not a test
+ * (the command-line tool) turns it off, since the fill is a pass over every
+ * block, tens of megabytes for an echo's delay lines. */
+XFM_PLATFORM_API void xfmFillNewBlocks(int on);
+
 #ifdef __cplusplus
 }
 #endif

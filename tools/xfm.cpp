@@ -8,6 +8,7 @@
 
 #include "driver/instance.h"
 #include "driver/presets.h"
+#include "platform/testing.h"
 #include "tools/apply.h"
 #include "tools/audio_file.h"
 #include "tools/command_line.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
     auto app = makeCommandLine(line);
     CLI11_PARSE(*app, argc, argv);
     installInterruptHandler();
+    xfmFillNewBlocks(0);  // a test aid of the platform stand-in, not wanted here
     try {
         int status = 0;
         if (*line.list)
