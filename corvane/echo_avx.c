@@ -54,11 +54,12 @@ static void narrow(EchoBands *bands, const WideBands *wide)
         }
 }
 
-FRAME_STEP __m128d equalizeWide(WideBands *b, EchoBands *bands, __m128d a, int parity)
+/* Steps every section once for the delay-line outputs A of both channels and
+ * leaves the weighted band outputs, four lanes each, in weighted. */
+FRAME_STEP void weighBands(WideBands *b, EchoBands *bands, __m128d a, int parity, __m256d weighted[HALF_BANDS])
 {
     const __m256d a4 = join(a, a);
     __m256d *gxOld = b->gx[parity], *yOld = b->y[parity], *yPrevious = b->y[1 - parity];
-    __m256d weighted[HALF_BANDS];
     for (int j = 0; j < HALF_BANDS; j++) {
         const __m256d gx = _mm256_mul_pd(b->g[j], a4);
         const __m256d y = _mm256_sub_pd(
@@ -68,36 +69,81 @@ FRAME_STEP __m128d equalizeWide(WideBands *b, EchoBands *bands, __m128d a, int p
         yOld[j] = y;
         weighted[j] = _mm256_mul_pd(b->weight[j], y);
     }
+    bands->inputBefore = bands->lastInput;
+    bands->lastInput = a;
+    bands->steps++;
+}
+
+/* W = A + weight_0 y_0 + ... + weight_9 y_9, added in this order. */
+FRAME_STEP __m128d sumBands(__m128d a, const __m256d weighted[HALF_BANDS])
+{
     __m128d w = a;
     for (int j = 0; j < HALF_BANDS; j++)
         w = _mm_add_pd(w, _mm256_castpd256_pd128(weighted[j]));
     for (int j = 0; j < HALF_BANDS; j++)
         w = _mm_add_pd(w, _mm256_extractf128_pd(weighted[j], 1));
-    bands->inputBefore = bands->lastInput;
-    bands->lastInput = a;
-    bands->steps++;
     return w;
 }
 
-FRAME_STEP void wideFrame(Frames *f, WideBands *wide, float *frame, int parity, int open)
+/* The ten additions of W depend on each other, one after the other, but not
+ * on the frames around them: a chunk of frames first steps the sections of
+ * every frame, then sums and feeds them, so that the sums of neighbouring
+ * frames run side by side. A chunk is no longer than the shorter delay, so
+ * every slot it reads was fed before it began; each frame still reads its
+ * slot before any later frame feeds one. */
+enum { CHUNK_FRAMES = 64 };
+
+/* The delay-line outputs of the frame t frames after the current one. */
+FRAME_STEP __m128d stereoEchoInAhead(const Frames *f, int32_t t)
 {
-    const __m128d a = stereoEchoIn(f);
-    stereoEchoOut(f, frame, equalizeWide(wide, f->bands, a, parity), open);
+    int32_t qL = f->positionL + t, qR = f->positionR + t;
+    if (qL > f->length)
+        qL -= f->length;
+    if (qR > f->length)
+        qR -= f->length;
+    int32_t pL = qL - f->delayL, pR = qR - f->delayR;
+    if (pL <= 0)
+        pL += f->length;
+    if (pR <= 0)
+        pR += f->length;
+    return _mm_set_pd(f->slotR[pR], f->slotL[pL]);
+}
+
+FRAME_STEP void wideChunk(Frames *f, WideBands *wide, float *frames, int32_t n, int open)
+{
+    __m128d in[CHUNK_FRAMES];
+    __m256d weighted[CHUNK_FRAMES][HALF_BANDS];
+    EchoBands *bands = f->bands;
+    int32_t t = 0;
+    if ((bands->steps & 1) && t < n) {
+        in[t] = stereoEchoInAhead(f, t);
+        weighBands(wide, bands, in[t], 1, weighted[t]);
+        t++;
+    }
+    for (; t + 1 < n; t += 2) {
+        in[t] = stereoEchoInAhead(f, t);
+        weighBands(wide, bands, in[t], 0, weighted[t]);
+        in[t + 1] = stereoEchoInAhead(f, t + 1);
+        weighBands(wide, bands, in[t + 1], 1, weighted[t + 1]);
+    }
+    if (t < n) {
+        in[t] = stereoEchoInAhead(f, t);
+        weighBands(wide, bands, in[t], 0, weighted[t]);
+    }
+    for (t = 0; t < n; t++)
+        stereoEchoOut(f, frames + 2 * t, sumBands(in[t], weighted[t]), open);
 }
 
 FRAME_STEP void wideFrames(Frames *f, WideBands *wide, float *samples, int32_t first, int32_t end, int open)
 {
-    int32_t i = first;
-    if ((f->bands->steps & 1) && i < end) {
-        wideFrame(f, wide, samples + 2 * i, 1, open);
-        i++;
+    int32_t most = f->delayL < f->delayR ? f->delayL : f->delayR;
+    if (most > CHUNK_FRAMES)
+        most = CHUNK_FRAMES;
+    for (int32_t i = first; i < end;) {
+        const int32_t n = end - i < most ? end - i : most;
+        wideChunk(f, wide, samples + 2 * i, n, open);
+        i += n;
     }
-    for (; i + 1 < end; i += 2) {
-        wideFrame(f, wide, samples + 2 * i, 0, open);
-        wideFrame(f, wide, samples + 2 * (i + 1), 1, open);
-    }
-    if (i < end)
-        wideFrame(f, wide, samples + 2 * i, 0, open);
 }
 
 void stereoFramesWide(Frames *f, float *samples, int32_t first, int32_t end, int open)

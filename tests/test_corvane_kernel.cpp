@@ -81,7 +81,10 @@ __attribute__((target("avx"))) std::vector<double> wideEqualizer(const std::vect
     widen(&wide, &bands);
     std::vector<double> w;
     for (std::size_t i = 0; i < a.size(); i += 2) {
-        const __m128d out = equalizeWide(&wide, &bands, _mm_set_pd(a[i + 1], a[i]), bands.steps & 1);
+        const __m128d in = _mm_set_pd(a[i + 1], a[i]);
+        __m256d weighted[HALF_BANDS];
+        weighBands(&wide, &bands, in, bands.steps & 1, weighted);
+        const __m128d out = sumBands(in, weighted);
         w.push_back(lane(out, 0));
         w.push_back(lane(out, 1));
     }
