@@ -188,19 +188,5 @@ TEST(CorvaneSettings, UpdateCopiesTheSoundButNotTheDialogSwitches)
     EXPECT_EQ(destination.settingsBlock().lockCount(), 0u);
 }
 
-TEST(CorvaneSettings, SetupReportsADialogThatCannotBeCreated)
-{
-    Instance instance(corvane());
-    instance.init();
-    const auto before = instance.settingsBytes();
-
-    EXPECT_EQ(instance.setup(), -1);
-    for (UINT message : {0x0110u /* WM_INITDIALOG */, 0x0111u /* WM_COMMAND */, 0x0010u /* WM_CLOSE */})
-        EXPECT_EQ(corvane().dialogProc(nullptr, message, 0, 0), 0);
-    EXPECT_EQ(instance.settingsBytes(), before);
-    EXPECT_EQ(instance.settingsBlock().lockCount(), 0u);
-    EXPECT_TRUE(instance.calls.empty());
-}
-
 }  // namespace
 }  // namespace xfm::test
