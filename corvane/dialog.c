@@ -51,10 +51,10 @@ static const DialogConversion hertz = {
     .toSetting = {MAP_RECIPROCAL, 1000.0, 0.0, 0.0, SHORTEST_DELAY, LONGEST_DELAY},
 };
 
-/* A band's cut in thousandths of a decibel, shown as a gain in decibels. */
+/* A band's cut in thousandths of a decibel, shown as a gain in decibels by
+ * a label (nothing is typed into it). */
 static const DialogConversion decibels = {
     .toControl = {MAP_QUOTIENT, 0.0, -1000.0, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, -1000.0, 0.0},
 };
 
 static const DialogScale levelScale = {
@@ -136,7 +136,7 @@ static int flatten(const DialogState *state, HWND dialog, WPARAM wParam, LPARAM 
 static int otherBar(const DialogState *state, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 static const DialogDescription corvaneDialog = {
-    .presetSection = "Corvane v1.11",
+    .presetSection = CORVANE_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
     .lockField = FIELD(lockLeftRight),

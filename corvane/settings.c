@@ -35,7 +35,7 @@ static const XfmPluginInfo corvane = {
     .settingsSize = sizeof(EchoSettings),
     .paramTypes = "llddllllllllllllllllllllll",
     .presetMask = "yyyyyyyyyyyyyyyyyyyyyyyynn",
-    .presetSection = "Corvane v1.11",
+    .presetSection = CORVANE_PRESET_SECTION,
     .presetLines = presetLines,
     .presetCount = sizeof presetLines / sizeof presetLines[0],
 };

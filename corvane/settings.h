@@ -12,6 +12,9 @@
 extern "C" {
 #endif
 
+/* The host files corvane's presets under this section name. */
+#define CORVANE_PRESET_SECTION "Corvane v1.11"
+
 enum {
     EQ_BANDS = 10,
     /* 15000 stands for 100 % in decays and initial volumes. */
