@@ -1,9 +1,6 @@
 // corvane's settings dialog, used as a person and a host would use it. The
 // scenario table runs against the platform stand-in on Linux and against
 // the real dialog in a window under Wine.
-#include <cmath>
-#include <limits>
-
 #include "corvane/settings.h"
 #include "host/dialog.h"
 #include "tests/dialog_support.h"
