@@ -27,20 +27,20 @@ std::vector<std::string> presetLines;
 using Step = DialogDriver::Step;
 
 // Every limited field the dialog changed lies within its limits, or holds
-// what one of them held before (a copy, not a value of the dialog's own).
+// what one of them held before (a copy, not a value of the dialog's own; bit
+// for bit, so that a copied NaN counts as a copy).
 void checkLimits(const std::vector<std::byte> &before, const std::vector<std::byte> &after)
 {
-    const auto value = [](const std::vector<std::byte> &settings, const SettingsField &field) {
-        return std::visit([](auto x) { return double(x); }, readField(settings, field));
-    };
     const auto &limits = pluginFacts(XFM_FUZZ_PLUGIN).dialogLimits;
     for (const DialogLimit &limit : limits) {
         const SettingsField &field = layout->fields()[std::size_t(limit.field)];
         if (std::memcmp(&before[field.offset], &after[field.offset], field.size()) == 0)
             continue;
-        const double v = value(after, field);
+        const double v = std::visit([](auto x) { return double(x); }, readField(after, field));
         const bool handed = std::any_of(limits.begin(), limits.end(), [&](const DialogLimit &other) {
-            return value(before, layout->fields()[std::size_t(other.field)]) == v;
+            const SettingsField &from = layout->fields()[std::size_t(other.field)];
+            return from.size() == field.size() &&
+                   std::memcmp(&before[from.offset], &after[field.offset], field.size()) == 0;
         });
         FUZZ_CHECK(handed || (v >= limit.low && v <= limit.high), "the dialog set field %d to %g", limit.field, v);
     }

@@ -39,7 +39,9 @@ inline const PluginFacts &pluginFacts(std::string_view name)
 {
     static const std::vector<PluginFacts> facts = {
         {"corvane", "Echoing selection...", {300000, 300000}, true, 24, 25, 16,
-         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23}},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23},
+         // The delays: never one the engine cannot use.
+         {{2, 1e-9, 60000.0}, {3, 1e-9, 60000.0}}},
         {"pulsane", "Calculating Pulsane...", {400000, 200000}, true, 14, 15, -1,
          {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15},
          // Depths and phases from 0, rates from 1 (a dragged thumb reaches
