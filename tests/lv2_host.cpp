@@ -140,6 +140,14 @@ void Lv2Instance::set(const std::map<std::string, float> &values)
         set(symbol, value);
 }
 
+void Lv2Instance::connectAudio(const std::vector<float *> &inputs, const std::vector<float *> &outputs)
+{
+    for (std::size_t c = 0; c < inputs_.size(); c++) {
+        lilv_instance_connect_port(instance_, inputs_[c], inputs[c]);
+        lilv_instance_connect_port(instance_, outputs_[c], outputs[c]);
+    }
+}
+
 std::vector<float> Lv2Instance::run(const std::vector<float> &frames, int blockFrames)
 {
     const std::size_t channels = inputs_.size(), total = frames.size() / channels;
