@@ -16,9 +16,6 @@
     {symbol, name, CONTROL_SCALE, UNIT_DECIBELS, FIELD(eqCut[band]), 'l', CORVANE_EQ_STEPS_PER_DB, 0.0, \
      CORVANE_EQ_MIN_DB, 0.0, .ramped = 1}
 
-#define SWITCH(symbol, name, field, stereoOnly) \
-    {symbol, name, CONTROL_SWITCH, UNIT_NONE, FIELD(field), 'l', 1.0, 0.0, 0.0, 1.0, .stereo = stereoOnly}
-
 static const Control controls[] = {
     PERCENT("decay_left", "Decay left", decayLeft, CORVANE_DECAY_MAX_PERCENT, 0),
     PERCENT("decay_right", "Decay right", decayRight, CORVANE_DECAY_MAX_PERCENT, 1),
@@ -36,22 +33,15 @@ static const Control controls[] = {
     BAND("eq_4k", "Equalizer 4 kHz", 7),
     BAND("eq_8k", "Equalizer 8 kHz", 8),
     BAND("eq_16k", "Equalizer 16 kHz", 9),
-    SWITCH("enable_eq", "Enable equalizer", enableEq, 0),
-    SWITCH("effect_only", "Effect only", effectOnly, 0),
-    SWITCH("mono_echo", "Mono echo", monoEcho, 1),
-    SWITCH("echo_bounce", "Echo bounce", echoBounce, 1),
-    SWITCH("swap_echo", "Swap echo channels", swapEchoChannels, 1),
-    SWITCH("phase_invert", "Phase invert", phaseInvert, 0),
+    SWITCH_CONTROL("enable_eq", "Enable equalizer", FIELD(enableEq), 0),
+    SWITCH_CONTROL("effect_only", "Effect only", FIELD(effectOnly), 0),
+    SWITCH_CONTROL("mono_echo", "Mono echo", FIELD(monoEcho), 1),
+    SWITCH_CONTROL("echo_bounce", "Echo bounce", FIELD(echoBounce), 1),
+    SWITCH_CONTROL("swap_echo", "Swap echo channels", FIELD(swapEchoChannels), 1),
+    SWITCH_CONTROL("phase_invert", "Phase invert", FIELD(phaseInvert), 0),
 };
 
 /* A stream has no selection to continue beyond. */
 static const uint16_t hostOnlyFields[] = {FIELD(lockLeftRight), FIELD(continueBeyondSelection)};
 
-const PluginControls corvaneControls = {
-    .plugin = "corvane",
-    .settingsSize = sizeof(EchoSettings),
-    .controls = controls,
-    .count = sizeof controls / sizeof controls[0],
-    .hostOnlyFields = hostOnlyFields,
-    .hostOnlyCount = sizeof hostOnlyFields / sizeof hostOnlyFields[0],
-};
+const PluginControls corvaneControls = PLUGIN_CONTROLS("corvane", EchoSettings);

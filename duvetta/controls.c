@@ -21,9 +21,6 @@
     {symbol, name, CONTROL_SCALE, UNIT_NONE, FIELD(field), 'l', DUVETTA_Q_STEPS_PER_UNIT, DUVETTA_Q_OFFSET, \
      DUVETTA_Q_MIN, DUVETTA_Q_MAX}
 
-#define SWITCH(symbol, name, field) \
-    {symbol, name, CONTROL_SWITCH, UNIT_NONE, FIELD(field), 'l', 1.0, 0.0, 0.0, 1.0}
-
 static const Control controls[] = {
     LEVEL("level_left", "Left level", levelLeft, DUVETTA_LEVEL_STEPS_PER_PERCENT, 0.0, 0.0,
           DUVETTA_LEVEL_MAX_PERCENT),
@@ -39,20 +36,13 @@ static const Control controls[] = {
     FREQUENCY("freq_side", "Side frequency", freqSide),
     QUALITY("q_mid", "Mid Q", qMid),
     QUALITY("q_side", "Side Q", qSide),
-    SWITCH("enable_eq", "Enable equalizer", enableEq),
-    SWITCH("mute_left", "Mute left", muteLeft),
-    SWITCH("mute_right", "Mute right", muteRight),
-    SWITCH("mute_mid", "Mute mid", muteMid),
-    SWITCH("mute_side", "Mute side", muteSide),
+    SWITCH_CONTROL("enable_eq", "Enable equalizer", FIELD(enableEq), 0),
+    SWITCH_CONTROL("mute_left", "Mute left", FIELD(muteLeft), 0),
+    SWITCH_CONTROL("mute_right", "Mute right", FIELD(muteRight), 0),
+    SWITCH_CONTROL("mute_mid", "Mute mid", FIELD(muteMid), 0),
+    SWITCH_CONTROL("mute_side", "Mute side", FIELD(muteSide), 0),
 };
 
 static const uint16_t hostOnlyFields[] = {FIELD(lockLeftRight)};
 
-const PluginControls duvettaControls = {
-    .plugin = "duvetta",
-    .settingsSize = sizeof(MixerSettings),
-    .controls = controls,
-    .count = sizeof controls / sizeof controls[0],
-    .hostOnlyFields = hostOnlyFields,
-    .hostOnlyCount = sizeof hostOnlyFields / sizeof hostOnlyFields[0],
-};
+const PluginControls duvettaControls = PLUGIN_CONTROLS("duvetta", MixerSettings);

@@ -21,16 +21,9 @@ static const Control controls[] = {
     CUTOFF("cutoff_right", "Cutoff right", cutoffRight, 1),
     {"spread", "Stereo spread", CONTROL_SCALE, UNIT_PERCENT, FIELD(stereoSpread), 'l', GLISTRA_STEPS_PER_PERCENT,
      0.0, 0.0, GLISTRA_PERCENT_MAX, .stereo = 1},
-    {"effect_only", "Effect only", CONTROL_SWITCH, UNIT_NONE, FIELD(effectOnly), 'l', 1.0, 0.0, 0.0, 1.0},
+    SWITCH_CONTROL("effect_only", "Effect only", FIELD(effectOnly), 0),
 };
 
 static const uint16_t hostOnlyFields[] = {FIELD(lockLeftRight)};
 
-const PluginControls glistraControls = {
-    .plugin = "glistra",
-    .settingsSize = sizeof(StimulatorSettings),
-    .controls = controls,
-    .count = sizeof controls / sizeof controls[0],
-    .hostOnlyFields = hostOnlyFields,
-    .hostOnlyCount = sizeof hostOnlyFields / sizeof hostOnlyFields[0],
-};
+const PluginControls glistraControls = PLUGIN_CONTROLS("glistra", StimulatorSettings);

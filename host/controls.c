@@ -77,19 +77,9 @@ const Control *findControl(const PluginControls *controls, const char *symbol)
 
 const char *controlUnitSymbol(ControlUnit unit)
 {
-    switch (unit) {
-    case UNIT_PERCENT:
-        return "%";
-    case UNIT_MILLISECONDS:
-        return "ms";
-    case UNIT_HERTZ:
-        return "Hz";
-    case UNIT_DECIBELS:
-        return "dB";
-    case UNIT_DEGREES:
-        return "deg";
-    case UNIT_NONE:
-        break;
-    }
-    return "";
+    static const char *const symbols[] = {
+        [UNIT_NONE] = "",     [UNIT_PERCENT] = "%", [UNIT_MILLISECONDS] = "ms",
+        [UNIT_HERTZ] = "Hz",  [UNIT_DECIBELS] = "dB", [UNIT_DEGREES] = "deg",
+    };
+    return symbols[unit];
 }

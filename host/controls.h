@@ -66,6 +66,14 @@ typedef struct PluginControls {
     int hostOnlyCount;
 } PluginControls;
 
+/* Table entries: a switch, and the record of a plug-in's table `controls`
+ * with its fields `hostOnlyFields`. */
+#define SWITCH_CONTROL(symbol, name, field, stereoOnly) \
+    {symbol, name, CONTROL_SWITCH, UNIT_NONE, field, 'l', 1.0, 0.0, 0.0, 1.0, .stereo = stereoOnly}
+#define PLUGIN_CONTROLS(pluginName, Settings)                                                         \
+    {pluginName, sizeof(Settings), controls, sizeof controls / sizeof controls[0], hostOnlyFields, \
+     sizeof hostOnlyFields / sizeof hostOnlyFields[0]}
+
 /* The control's value in its unit. */
 double controlValue(const Control *control, const void *settings);
 

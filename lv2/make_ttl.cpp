@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -76,24 +77,9 @@ std::string floatLiteral(float value)
     return text;
 }
 
-const char *unitUri(ControlUnit unit)
-{
-    switch (unit) {
-    case UNIT_PERCENT:
-        return "units:pc";
-    case UNIT_MILLISECONDS:
-        return "units:ms";
-    case UNIT_HERTZ:
-        return "units:hz";
-    case UNIT_DECIBELS:
-        return "units:db";
-    case UNIT_DEGREES:
-        return "units:degree";
-    case UNIT_NONE:
-        break;
-    }
-    return nullptr;
-}
+// The LV2 unit of each ControlUnit, in its order.
+constexpr const char *kUnitUris[] = {nullptr, "units:pc", "units:ms", "units:hz", "units:db", "units:degree"};
+static_assert(std::size(kUnitUris) == UNIT_DEGREES + 1, "a URI for every unit");
 
 std::string slug(std::string_view name)
 {
@@ -216,7 +202,7 @@ void writePort(std::ostream &out, const Lv2Effect &effect, int port, const Setti
         for (std::size_t i = 0; i < properties.size(); i++)
             out << (i ? ", " : "") << properties[i];
     }
-    if (const char *unit = unitUri(control->unit))
+    if (const char *unit = kUnitUris[control->unit])
         out << " ;\n        units:unit " << unit;
     for (int i = 0; i < control->choiceCount; i++)
         out << (i ? " , [\n" : " ;\n        lv2:scalePoint [\n") << "            rdfs:label "

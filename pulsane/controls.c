@@ -29,11 +29,8 @@ static const ControlChoice waveforms[] = {
     {symbol, name, CONTROL_SCALE, UNIT_NONE, FIELD(field), 'l', 1.0, 0.0, 0.0, PULSANE_SMOOTH_MAX, \
      .integer = 1, .stereo = stereoOnly}
 
-#define SWITCH(symbol, name, field, stereoOnly) \
-    {symbol, name, CONTROL_SWITCH, UNIT_NONE, FIELD(field), 'l', 1.0, 0.0, 0.0, 1.0, .stereo = stereoOnly}
-
 static const Control controls[] = {
-    SWITCH("absolute", "Absolute amplitude", absoluteAmplitude, 0),
+    SWITCH_CONTROL("absolute", "Absolute amplitude", FIELD(absoluteAmplitude), 0),
     DEPTH("depth_left", "Depth left", amplitudeLeft, 0),
     DEPTH("depth_right", "Depth right", amplitudeRight, 1),
     RATE("rate_left", "Rate left", frequencyLeft, 0),
@@ -42,19 +39,12 @@ static const Control controls[] = {
     PHASE("phase_right", "Phase right", phaseRight, 1),
     WAVEFORM("waveform_left", "Waveform left", waveformLeft, 0),
     WAVEFORM("waveform_right", "Waveform right", waveformRight, 1),
-    SWITCH("negative_left", "Only dip left", negativeLeft, 0),
-    SWITCH("negative_right", "Only dip right", negativeRight, 1),
+    SWITCH_CONTROL("negative_left", "Only dip left", FIELD(negativeLeft), 0),
+    SWITCH_CONTROL("negative_right", "Only dip right", FIELD(negativeRight), 1),
     SMOOTH("smooth_left", "Smooth left", smoothLeft, 0),
     SMOOTH("smooth_right", "Smooth right", smoothRight, 1),
 };
 
 static const uint16_t hostOnlyFields[] = {FIELD(lockLeftRight)};
 
-const PluginControls pulsaneControls = {
-    .plugin = "pulsane",
-    .settingsSize = sizeof(ModulationSettings),
-    .controls = controls,
-    .count = sizeof controls / sizeof controls[0],
-    .hostOnlyFields = hostOnlyFields,
-    .hostOnlyCount = sizeof hostOnlyFields / sizeof hostOnlyFields[0],
-};
+const PluginControls pulsaneControls = PLUGIN_CONTROLS("pulsane", ModulationSettings);

@@ -1,7 +1,6 @@
 // The LV2 bundle through the LV2 tools: valid against the LV2 schemas, listed
 // with its ports, and a real LV2 host (lv2apply) gives for every factory
 // preset exactly the samples of "xfm apply --preset" on the same float file.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "tests/command.h"
 #include "tests/lv2_host.h"
 #include "tests/support.h"
 #include "tools/audio_file.h"
@@ -20,18 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-std::string quote(const std::string &arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = CommandResult;
 
 // A directory that holds the bundle and nothing else, for LV2_PATH: a
 // host looks at every entry of the directories on it.
@@ -53,16 +42,7 @@ const fs::path &lv2Path()
 // that load the plug-ins.
 Result shell(const std::vector<std::string> &args)
 {
-    std::string command = "LV2_PATH=" + quote(lv2Path().string()) + " " XFM_LV2_TOOL_ENVIRONMENT;
-    for (const auto &arg : args)
-        command += " " + quote(arg);
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
+    return runCommand("LV2_PATH=" + shellQuote(lv2Path().string()) + " " XFM_LV2_TOOL_ENVIRONMENT, args);
 }
 
 std::string pluginOf(const std::string &uri)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tests/command.h"
 #include "tests/support.h"
 #include "tools/audio_file.h"
 
@@ -16,31 +17,13 @@ namespace fs = std::filesystem;
 using tool::AudioReader;
 using tool::AudioWriter;
 
-struct Result {
-    int status;
-    std::string output;
-};
-
-std::string quote(const std::string &arg)
-{
-    std::string q = "'";
-    for (char c : arg)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Result = CommandResult;
 
 Result xfm(const std::vector<std::string> &args, const std::string &environment = "")
 {
-    std::string command = environment + " " + quote((programDirectory().parent_path() / "xfm").string());
-    for (const auto &arg : args)
-        command += " " + quote(arg);
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
+    std::vector<std::string> command = {(programDirectory().parent_path() / "xfm").string()};
+    command.insert(command.end(), args.begin(), args.end());
+    return runCommand(environment, command);
 }
 
 class Tool : public testing::Test {
