@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "tests/lv2_host.h"
@@ -81,51 +82,66 @@ void *aligned_alloc(size_t alignment, size_t size)
 namespace xfm::test {
 namespace {
 
+// Every plug-in in turn in one confined thread (the sanitizers' runtime
+// allows a thread that ends without the C library's help only once).
 TEST(Lv2Realtime, RunAllocatesNothingAndMakesNoSystemCall)
 {
+    struct Plugin {
+        std::string uri;
+        std::unique_ptr<Lv2Instance> instance;
+        std::vector<std::vector<float>> in, out;
+        std::vector<Lv2Preset> presets;
+        long allocations = -1;
+    };
+    const uint32_t frames = 6000;
     Lv2World world;
+    std::vector<Plugin> plugins;
     for (const auto &uri : world.pluginUris()) {
-        SCOPED_TRACE(uri);
-        const int channels = uri.ends_with(":mono") ? 1 : 2;
-        const uint32_t frames = 6000;
-        std::vector<std::vector<float>> in(channels), out(channels);
+        Plugin &p = plugins.emplace_back();
+        p.uri = uri;
+        p.instance = std::make_unique<Lv2Instance>(world, uri);
+        p.presets = world.presets(uri);
+        ASSERT_GE(p.presets.size(), 2u) << uri;
         std::vector<float *> inputs, outputs;
-        const auto samples = noise(int32_t(frames), 1, 0.5f, 3);
-        for (int c = 0; c < channels; c++) {
-            in[c] = samples;
-            out[c].assign(frames, 0.0f);
-            inputs.push_back(in[c].data());
-            outputs.push_back(out[c].data());
+        for (int c = 0; c < p.instance->channels(); c++) {
+            p.in.push_back(noise(int32_t(frames), 1, 0.5f, 3 + c));
+            p.out.emplace_back(frames, 0.0f);
+            inputs.push_back(p.in.back().data());
+            outputs.push_back(p.out.back().data());
         }
-        Lv2Instance instance(world, uri);
-        instance.connectAudio(inputs, outputs);
-        // A gain of each plug-in and a control that takes effect at once.
-        const auto presets = world.presets(uri);
-        ASSERT_GE(presets.size(), 2u);
-
-        allocations = 0;
-        bool finished = false;
-        std::thread confined([&] {
-            if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0)
-                syscall(SYS_exit, 1);
-            counting = true;
-            instance.runConnected(1);
-            instance.set(presets[0].values);
-            instance.runConnected(64);
-            instance.set(presets[1].values);
-            for (uint32_t done = 65; done + 64 <= 3000; done += 64)
-                instance.runConnected(64);
-            instance.set(presets[0].values);
-            instance.runConnected(frames - 3000);
-            counting = false;
-            finished = true;
-            syscall(SYS_exit, 0);
-        });
-        confined.join();
-        counting = false;
-        EXPECT_TRUE(finished) << "a system call in run()";
-        EXPECT_EQ(allocations, 0);
+        p.instance->connectAudio(inputs, outputs);
     }
+
+    bool finished = false;
+    std::thread confined([&] {
+        if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0)
+            syscall(SYS_exit, 1);
+        for (Plugin &p : plugins) {
+            allocations = 0;
+            counting = true;
+            // The first run takes the ports as they are; then gains glide and
+            // other controls change between runs of all sizes.
+            p.instance->runConnected(1);
+            p.instance->set(p.presets[0].values);
+            p.instance->runConnected(64);
+            p.instance->set(p.presets[1].values);
+            for (uint32_t done = 65; done + 64 <= 3000; done += 64)
+                p.instance->runConnected(64);
+            p.instance->set(p.presets[0].values);
+            p.instance->runConnected(frames - 3000);
+            counting = false;
+            p.allocations = allocations;
+        }
+        finished = true;
+        syscall(SYS_exit, 0);
+    });
+    confined.join();
+    counting = false;
+    for (const Plugin &p : plugins) {
+        EXPECT_NE(p.allocations, -1) << p.uri << ": a system call in run()";
+        EXPECT_EQ(std::max(p.allocations, 0L), 0) << p.uri << ": allocations in run()";
+    }
+    EXPECT_TRUE(finished);
 }
 
 }  // namespace
