@@ -166,6 +166,16 @@ float portValue(const std::string &plugin, const Control &control, const Setting
     return value;
 }
 
+// A mono plug-in's only channel is the left one of the settings: its
+// controls go without the word.
+std::string portName(const Lv2Effect &effect, const Control &control)
+{
+    std::string name = control.name;
+    if (effect.channels == 1 && name.ends_with(" left"))
+        name.resize(name.size() - 5);
+    return name;
+}
+
 void writePort(std::ostream &out, const Lv2Effect &effect, int port, const Settings &defaults)
 {
     out << "    lv2:port [\n";
@@ -184,7 +194,7 @@ void writePort(std::ostream &out, const Lv2Effect &effect, int port, const Setti
     out << "        a lv2:InputPort, lv2:ControlPort ;\n"
         << "        lv2:index " << port << " ;\n"
         << "        lv2:symbol " << quoted(control->symbol) << " ;\n"
-        << "        lv2:name " << quoted(control->name) << " ;\n"
+        << "        lv2:name " << quoted(portName(effect, *control)) << " ;\n"
         << "        lv2:default " << floatLiteral(portValue(plugin, *control, defaults)) << " ;\n"
         << "        lv2:minimum " << floatLiteral(float(control->minimum)) << " ;\n"
         << "        lv2:maximum " << floatLiteral(float(control->maximum));
