@@ -1,5 +1,7 @@
 #include "driver/dialog_host.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -244,6 +246,26 @@ void DialogDriver::scroll(int id, int code, int thumb)
 
 void DialogDriver::dragThumb(int id, int position)
 {
+    HWND control = item(id);
+    char className[32] = {};
+    if (control)
+        GetClassNameA(control, className, sizeof className);
+    std::string name = className;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (name == TRACKBAR_CLASSA) {
+        // A trackbar moves its thumb itself, within its range, and reports
+        // the track, the thumb put down and the end of the track.
+        if (!usable(id, "drag the thumb of"))
+            return;
+        SendMessageA(control, TBM_SETPOS, TRUE, position);
+        auto at = WORD(SendMessageA(control, TBM_GETPOS, 0, 0));
+        UINT message = (GetWindowLongA(control, GWL_STYLE) & TBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+        auto handle = reinterpret_cast<LPARAM>(control);
+        SendMessageA(dialog_, message, MAKEWPARAM(TB_THUMBTRACK, at), handle);
+        SendMessageA(dialog_, message, MAKEWPARAM(TB_THUMBPOSITION, at), handle);
+        SendMessageA(dialog_, message, MAKEWPARAM(TB_ENDTRACK, 0), handle);
+        return;
+    }
     // The mouse takes the thumb no further than the bar lets it.
     SCROLLINFO info = scrollInfo(id);
     int last = info.nMax - (info.nPage > 0 ? int(info.nPage) - 1 : 0);

@@ -69,8 +69,9 @@ public:
     // As a person: click a button or box (the focus moves to it); type into
     // an edit box (focus it, then replace its text); move the focus; scroll
     // a bar with any request (thumb position for the thumb codes); drag a
-    // thumb (tracking, thumb position, end of scroll); press a key on the
-    // focused control; press F1; close the dialog from its title bar.
+    // thumb (tracking, thumb position, end of scroll; a trackbar moves its
+    // own thumb within its range first); press a key on the focused
+    // control; press F1; close the dialog from its title bar.
     void click(int id);
     void type(int id, std::string_view text);
     void focus(int id);

@@ -29,7 +29,7 @@ static const XfmPluginInfo duvetta = {
     .settingsSize = sizeof(MixerSettings),
     .paramTypes = "llllllddllllllllll",
     .presetMask = "yyyyyyyyyyyynnnnnn",
-    .presetSection = "Duvetta v1.0",
+    .presetSection = DUVETTA_PRESET_SECTION,
     .presetLines = presetLines,
     .presetCount = sizeof presetLines / sizeof presetLines[0],
 };

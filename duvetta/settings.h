@@ -8,6 +8,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* The preset section: factory presets and the dialog's preset panel. */
+#define DUVETTA_PRESET_SECTION "Duvetta v1.0"
+
 /* The scales and ranges the dialog shows and the controls (duvetta/controls.c)
  * use. The left and right levels in percent, value / 200: up to 100 % by the
  * slider, 200 % typed. */

@@ -1,15 +1,17 @@
 #include "host/dialog.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "host/format_number.h"
 #include "host/memory.h"
+#include "host/parse_number.h"
 
 /* Follows the host's preview notices; belongs to the library, not to one
  * dialog, so it outlives every dialog. */
 static int32_t previewPlaying;
 
-enum { EDIT_TEXT_SIZE = 20 };
+enum { EDIT_TEXT_SIZE = 20, SHORT_TEXT_SIZE = 64 };
 
 int previewIsPlaying(void)
 {
@@ -30,6 +32,68 @@ int32_t truncateSetting(double value)
 int32_t *settingsField(const DialogState *state, uint16_t field)
 {
     return (int32_t *)((unsigned char *)state->settings + field);
+}
+
+double parameterSetting(const DialogParameter *parameter, const DialogState *state)
+{
+    const unsigned char *at = (const unsigned char *)state->settings + parameter->field;
+    if (parameter->real) {
+        double setting;
+        memcpy(&setting, at, sizeof setting);
+        return setting;
+    }
+    int32_t setting;
+    memcpy(&setting, at, sizeof setting);
+    return setting;
+}
+
+void setParameterSetting(const DialogParameter *parameter, const DialogState *state, double setting)
+{
+    unsigned char *at = (unsigned char *)state->settings + parameter->field;
+    if (parameter->real) {
+        memcpy(at, &setting, sizeof setting);
+    } else {
+        int32_t whole = truncateSetting(setting);
+        memcpy(at, &whole, sizeof whole);
+    }
+}
+
+double convert(const DialogMap *map, double x)
+{
+    double y;
+    switch (map->kind) {
+    case MAP_QUOTIENT: y = (x - map->a) / map->b + map->c; break;
+    case MAP_RECIPROCAL: y = map->a / x; break;
+    case MAP_LOG2: {
+        double ratio = x * map->a;
+        y = ratio > 0.0 ? log10(ratio) / log10(2.0) * map->b : 0.0;
+        break;
+    }
+    case MAP_EXP2: y = map->a * pow(2.0, x * map->b); break;
+    default: y = (x - map->a) * map->b + map->c; break;
+    }
+    if (map->lowest < map->highest) {
+        if (!(y >= map->lowest))
+            y = map->lowest;
+        else if (y > map->highest)
+            y = map->highest;
+    }
+    return y;
+}
+
+/* Where the parameter's bar shows its setting, and the setting a bar
+ * position stands for. */
+int32_t barPosition(const DialogParameter *parameter, const DialogState *state)
+{
+    const DialogConversion *bar = parameter->scale->bar;
+    double setting = parameterSetting(parameter, state);
+    return truncateSetting(bar ? convert(&bar->toControl, setting) : setting);
+}
+
+static double settingAt(const DialogParameter *parameter, int position)
+{
+    const DialogConversion *bar = parameter->scale->bar;
+    return bar ? convert(&bar->toSetting, position) : position;
 }
 
 void notifyPreview(const DialogState *state)
@@ -53,47 +117,267 @@ static int isChecked(HWND dialog, int id)
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
 
-static void writeText(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+/* An edit box's whole text, however long it is: in place when short, else
+ * in movable memory. What is read back or copied to a partner box is then
+ * exactly what the box shows, never a shortened text that reads as another
+ * number. text is NULL when the memory cannot be had. */
+typedef struct BoxText {
+    char shortText[SHORT_TEXT_SIZE];
+    HGLOBAL handle;
+    char *text;
+} BoxText;
+
+static const char *takeBoxText(BoxText *box, HWND dialog, int id)
 {
+    HWND control = item(dialog, id);
+    LRESULT length = control ? SendMessageA(control, WM_GETTEXTLENGTH, 0, 0) : 0;
+    box->handle = NULL;
+    box->text = box->shortText;
+    int size = (int)sizeof box->shortText;
+    if (length >= size) {
+        if (length >= 0x7FFFFFFF)
+            return box->text = NULL;
+        size = (int)length + 1;
+        box->text = allocateLocked(GMEM_MOVEABLE, (SIZE_T)size, &box->handle);
+        if (!box->text)
+            return NULL;
+    }
+    GetDlgItemTextA(dialog, id, box->text, size);
+    return box->text;
+}
+
+static void releaseBoxText(BoxText *box)
+{
+    if (box->handle)
+        releaseLocked(box->handle);
+    box->handle = NULL;
+    box->text = NULL;
+}
+
+static void showPosition(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+{
+    SetScrollPos(item(dialog, parameter->barId), SB_CTL, barPosition(parameter, state), TRUE);
+}
+
+/* ---- views ---- */
+
+static int viewCount(const DialogDescription *description)
+{
+    return description->views ? description->viewCount : description->parameterCount;
+}
+
+/* Without a list of views each parameter has one: its edit box on its scale. */
+static DialogView viewAt(const DialogDescription *description, int index)
+{
+    if (description->views)
+        return description->views[index];
+    const DialogParameter *p = &description->parameters[index];
+    const DialogScale *scale = p->scale;
+    DialogView view = {p->editId, (int16_t)index, scale->number, scale->editMinimum, scale->editMaximum,
+                       scale->fractionDigits, scale->limitTypedToMaximum, scale->limitTypedToMinimum, 0};
+    return view;
+}
+
+static const DialogParameter *viewed(const DialogDescription *description, const DialogView *view)
+{
+    return &description->parameters[view->parameter];
+}
+
+/* The partner parameter's view of the same rank as view index, or -1. */
+static int partnerView(const DialogDescription *description, int index)
+{
+    DialogView view = viewAt(description, index);
+    int partner = viewed(description, &view)->partner;
+    if (partner < 0)
+        return -1;
+    int rank = 0;
+    for (int i = 0; i < index; i++)
+        if (viewAt(description, i).parameter == view.parameter)
+            rank++;
+    for (int i = 0; i < viewCount(description); i++)
+        if (viewAt(description, i).parameter == partner && rank-- == 0)
+            return i;
+    return -1;
+}
+
+static void writeView(const DialogDescription *description, const DialogView *view, const DialogState *state,
+                      HWND dialog)
+{
+    const DialogParameter *parameter = viewed(description, view);
     const DialogScale *scale = parameter->scale;
+    double setting = parameterSetting(parameter, state);
+    double shown = view->conversion ? convert(&view->conversion->toControl, setting)
+                                    : setting * scale->shownPerStep + scale->shownOffset;
     char text[EDIT_TEXT_SIZE];
-    double shown = (double)*settingsField(state, parameter->field) * scale->shownPerStep + scale->shownOffset;
-    FormatNumber(text, sizeof text, shown, scale->fractionDigits);
-    SetDlgItemTextA(dialog, parameter->editId, text);
+    FormatNumber(text, sizeof text, shown, view->fractionDigits);
+    SetDlgItemTextA(dialog, view->boxId, text);
 }
 
-void showParameter(const DialogParameter *parameter, const DialogState *state, HWND dialog)
+/* A locked partner's box shows the text of the box it follows; without the
+ * memory for a long text it shows its own setting instead. */
+static void copyViewText(const DialogDescription *description, const DialogView *from, const DialogView *to,
+                         const DialogState *state, HWND dialog)
 {
-    SetScrollPos(item(dialog, parameter->barId), SB_CTL, *settingsField(state, parameter->field), TRUE);
-    writeText(parameter, state, dialog);
+    BoxText box;
+    if (takeBoxText(&box, dialog, from->boxId))
+        SetDlgItemTextA(dialog, to->boxId, box.text);
+    else
+        writeView(description, to, state, dialog);
+    releaseBoxText(&box);
 }
 
-/* Every edit box's text, the Lock box and the switch boxes. */
-static void showTextsAndBoxes(const DialogDescription *description, const DialogState *state, HWND dialog)
+/* A number typed into a view, or read back from it, as the setting: limited
+ * as the view says, then converted. */
+static double typedSetting(const DialogDescription *description, const DialogView *view, double value)
 {
-    for (int i = 0; i < description->parameterCount; i++)
-        writeText(&description->parameters[i], state, dialog);
-    CheckDlgButton(dialog, ID_LOCK, *settingsField(state, description->lockField) ? BST_CHECKED : BST_UNCHECKED);
+    if (view->limitTypedToMaximum && value > view->editMaximum)
+        value = view->editMaximum;
+    if (view->limitTypedToMinimum && !(value >= view->editMinimum))
+        value = view->editMinimum;
+    const DialogScale *scale = viewed(description, view)->scale;
+    return view->conversion ? convert(&view->conversion->toSetting, value)
+                            : (value - scale->shownOffset) * scale->stepsPerShown;
+}
+
+/* The views of a parameter in the description's order, but for the box
+ * with the id skip (0: none). */
+static void writeViewsBut(const DialogDescription *description, int parameter, uint16_t skip,
+                          const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (view.parameter == parameter && view.boxId != skip)
+            writeView(description, &view, state, dialog);
+    }
+}
+
+void showViews(const DialogDescription *description, int parameter, const DialogState *state, HWND dialog)
+{
+    writeViewsBut(description, parameter, 0, state, dialog);
+}
+
+static void writeViews(const DialogDescription *description, int labelsToo, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (labelsToo || !view.label)
+            writeView(description, &view, state, dialog);
+    }
+}
+
+void showEditTexts(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    writeViews(description, 0, state, dialog);
+}
+
+void showSwitchBox(const DialogState *state, HWND dialog, int boxId, uint16_t field)
+{
+    CheckDlgButton(dialog, boxId, *settingsField(state, field) ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void enableFor(const DialogSwitch *box, HWND dialog, int ticked)
+{
+    for (int i = 0; i < box->enableCount; i++)
+        EnableWindow(item(dialog, box->enables[i]), ticked);
+}
+
+/* Every view's text (the labels' too, if asked), the controls the switches
+ * enable, the Lock box and the switch boxes presets carry. */
+static void showTextsAndBoxes(const DialogDescription *description, int labelsToo, const DialogState *state,
+                              HWND dialog)
+{
+    writeViews(description, labelsToo, state, dialog);
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
-        CheckDlgButton(dialog, s->boxId, *settingsField(state, s->field) ? BST_CHECKED : BST_UNCHECKED);
+        enableFor(s, dialog, *settingsField(state, s->field) != 0);
+    }
+    showSwitchBox(state, dialog, ID_LOCK, description->lockField);
+    for (int i = 0; i < description->switchCount; i++)
+        if (!description->switches[i].outsidePresets)
+            showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
+}
+
+static void setTrackbar(HWND dialog, const DialogTrackbar *trackbar, int32_t position)
+{
+    SendMessageA(item(dialog, trackbar->trackbarId), TBM_SETPOS, TRUE, (LPARAM)position);
+}
+
+static int32_t trackbarPosition(HWND dialog, const DialogTrackbar *trackbar)
+{
+    return (int32_t)SendMessageA(item(dialog, trackbar->trackbarId), TBM_GETPOS, 0, 0);
+}
+
+static void showTrackbars(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        setTrackbar(dialog, t, *settingsField(state, t->field));
+    }
+}
+
+/* Checks the button of the code and clears the others: a code the group
+ * has no button for leaves none checked. */
+static void checkCode(HWND dialog, const DialogRadioGroup *group, int32_t code)
+{
+    for (int i = 0; i < group->buttonCount; i++)
+        CheckDlgButton(dialog, group->buttonIds[i], code == i + 1 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void showRadioGroups(const DialogDescription *description, const DialogState *state, HWND dialog)
+{
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        checkCode(dialog, g, *settingsField(state, g->field));
     }
 }
 
 void showSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
-    for (int i = 0; i < description->parameterCount; i++) {
-        const DialogParameter *p = &description->parameters[i];
-        SetScrollPos(item(dialog, p->barId), SB_CTL, *settingsField(state, p->field), TRUE);
+    for (int i = 0; i < description->parameterCount; i++)
+        showPosition(&description->parameters[i], state, dialog);
+    showTrackbars(description, state, dialog);
+    showRadioGroups(description, state, dialog);
+    showTextsAndBoxes(description, 1, state, dialog);
+}
+
+/* The view a parameter is read back from, or -1 for its bar. */
+static int readBackView(const DialogDescription *description, int parameter)
+{
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (view.parameter == parameter && view.readBack)
+            return i;
     }
-    showTextsAndBoxes(description, state, dialog);
+    return -1;
 }
 
 void readControls(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
-        *settingsField(state, p->field) = GetScrollPos(item(dialog, p->barId), SB_CTL);
+        int from = readBackView(description, i);
+        if (from < 0) {
+            setParameterSetting(p, state, settingAt(p, GetScrollPos(item(dialog, p->barId), SB_CTL)));
+            continue;
+        }
+        DialogView view = viewAt(description, from);
+        BoxText box;
+        if (takeBoxText(&box, dialog, view.boxId))
+            setParameterSetting(p, state, typedSetting(description, &view, parseDecimal(box.text)));
+        releaseBoxText(&box);
+    }
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        *settingsField(state, t->field) = trackbarPosition(dialog, t);
+    }
+    /* With no button checked the code stays as it is. */
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        for (int b = 0; b < g->buttonCount; b++)
+            if (isChecked(dialog, g->buttonIds[b])) {
+                *settingsField(state, g->field) = b + 1;
+                break;
+            }
     }
     for (int i = 0; i < description->switchCount; i++) {
         const DialogSwitch *s = &description->switches[i];
@@ -112,6 +396,8 @@ static void toControls(const DialogDescription *description, const DialogState *
 
 static void toSettings(const DialogDescription *description, const DialogState *state, HWND dialog)
 {
+    if (description->writesThrough)
+        return;
     if (description->controlsToSettings)
         description->controlsToSettings(state, dialog);
     else
@@ -164,12 +450,23 @@ static INT_PTR startDialog(const DialogDescription *description, HWND dialog, Xf
     for (int i = 0; i < description->parameterCount; i++) {
         const DialogParameter *p = &description->parameters[i];
         const DialogScale *scale = p->scale;
-        SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, scale->minimum,
-                           scale->maximum + scale->page, (UINT)scale->page, *settingsField(state, p->field), 0};
+        SCROLLINFO info = {sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, scale->minimum + scale->rangeStartOffset,
+                           scale->maximum + scale->page, (UINT)scale->page, barPosition(p, state), 0};
         SetScrollInfo(item(dialog, p->barId), SB_CTL, &info, TRUE);
     }
-    showTextsAndBoxes(description, state, dialog);
-    CheckDlgButton(dialog, ID_BYPASS, *settingsField(state, description->bypassField) ? BST_CHECKED : BST_UNCHECKED);
+    if (description->rangesSet)
+        description->rangesSet(state, dialog);
+    for (int i = 0; i < description->trackbarCount; i++) {
+        const DialogTrackbar *t = &description->trackbars[i];
+        SendMessageA(item(dialog, t->trackbarId), TBM_SETRANGE, TRUE, MAKELPARAM(t->minimum, t->maximum));
+    }
+    showTrackbars(description, state, dialog);
+    showSwitchBox(state, dialog, ID_BYPASS, description->bypassField);
+    showRadioGroups(description, state, dialog);
+    showTextsAndBoxes(description, 0, state, dialog);
+    for (int i = 0; i < description->switchCount; i++)
+        if (description->switches[i].outsidePresets)
+            showSwitchBox(state, dialog, description->switches[i].boxId, description->switches[i].field);
     if (description->started)
         description->started(state, dialog);
 
@@ -234,17 +531,25 @@ static void lockChanged(const DialogDescription *description, const DialogState 
     const DialogParameter *parameters = description->parameters;
     for (int i = 0; i < description->parameterCount; i++)
         if (parameters[i].copyOnLock && parameters[i].partner >= 0)
-            *settingsField(state, parameters[parameters[i].partner].field) = *settingsField(state, parameters[i].field);
+            setParameterSetting(&parameters[parameters[i].partner], state, parameterSetting(&parameters[i], state));
     for (int i = 0; i < description->parameterCount; i++)
-        if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
-            const DialogParameter *right = &parameters[parameters[i].partner];
-            SetScrollPos(item(dialog, right->barId), SB_CTL, *settingsField(state, right->field), TRUE);
+        if (parameters[i].copyOnLock && parameters[i].partner >= 0)
+            showPosition(&parameters[parameters[i].partner], state, dialog);
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        int partner = partnerView(description, i);
+        if (viewed(description, &view)->copyOnLock && partner >= 0 && !view.label) {
+            DialogView partnerBox = viewAt(description, partner);
+            copyViewText(description, &view, &partnerBox, state, dialog);
         }
-    for (int i = 0; i < description->parameterCount; i++)
-        if (parameters[i].copyOnLock && parameters[i].partner >= 0) {
-            char text[EDIT_TEXT_SIZE];
-            GetDlgItemTextA(dialog, parameters[i].editId, text, sizeof text);
-            SetDlgItemTextA(dialog, parameters[parameters[i].partner].editId, text);
+    }
+    const DialogTrackbar *trackbars = description->trackbars;
+    for (int i = 0; i < description->trackbarCount; i++)
+        if (trackbars[i].copyOnLock && trackbars[i].partner >= 0) {
+            const DialogTrackbar *right = &trackbars[trackbars[i].partner];
+            int32_t value = *settingsField(state, trackbars[i].field);
+            *settingsField(state, right->field) = value;
+            setTrackbar(dialog, right, value);
         }
     if (description->lockCopied)
         description->lockCopied(state, dialog);
@@ -256,43 +561,67 @@ static void switchChanged(const DialogDescription *description, const DialogStat
 {
     int32_t value = isChecked(dialog, box->boxId);
     *settingsField(state, box->field) = value;
+    enableFor(box, dialog, value);
     if (box->partner >= 0 && locked(description, state)) {
         const DialogSwitch *other = &description->switches[box->partner];
         *settingsField(state, other->field) = value;
         CheckDlgButton(dialog, other->boxId, value ? BST_CHECKED : BST_UNCHECKED);
+        enableFor(other, dialog, value);
+    }
+    if (description->switched)
+        description->switched(state, dialog, box);
+    notifyPreview(state);
+}
+
+static void radioChosen(const DialogDescription *description, const DialogState *state, HWND dialog,
+                        const DialogRadioGroup *group, int32_t code)
+{
+    *settingsField(state, group->field) = code;
+    if (group->partner >= 0 && locked(description, state)) {
+        const DialogRadioGroup *other = &description->radioGroups[group->partner];
+        *settingsField(state, other->field) = code;
+        checkCode(dialog, other, code);
     }
     notifyPreview(state);
 }
 
 /* Every notice of a box goes to the host first; only a change the user typed
  * (the box has the focus) is taken over, so texts the dialog writes itself
- * never feed back. */
-static void editChanged(const DialogDescription *description, const DialogState *state, HWND dialog,
-                        const DialogParameter *parameter, WPARAM wParam)
+ * never feed back. The box typed into keeps its text; the parameter's other
+ * views show the new setting, and under Lock the partner's matching view
+ * gets the very text typed. */
+static void editChanged(const DialogDescription *description, const DialogState *state, HWND dialog, int index,
+                        WPARAM wParam)
 {
-    const DialogScale *scale = parameter->scale;
+    DialogView view = viewAt(description, index);
     double value = 0.0;
-    editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
+    editValue(state->context, dialog, wParam, view.editMinimum, view.editMaximum, &value);
     if (HIWORD(wParam) != EN_CHANGE)
         return;
-    HWND box = item(dialog, parameter->editId);
+    HWND box = item(dialog, view.boxId);
     if (!box || GetFocus() != box)
         return;
-    char text[EDIT_TEXT_SIZE];
-    GetDlgItemTextA(dialog, parameter->editId, text, sizeof text);
+    BoxText typed;
+    takeBoxText(&typed, dialog, view.boxId);
     value = 0.0;
-    editValue(state->context, dialog, wParam, scale->editMinimum, scale->editMaximum, &value);
-    if (scale->limitTypedToMaximum && value > scale->editMaximum)
-        value = scale->editMaximum;
-    int32_t setting = truncateSetting((value - scale->shownOffset) * scale->stepsPerShown);
-    *settingsField(state, parameter->field) = setting;
-    SetScrollPos(item(dialog, parameter->barId), SB_CTL, setting, TRUE);
-    if (parameter->partner >= 0 && locked(description, state)) {
-        const DialogParameter *partner = &description->parameters[parameter->partner];
-        *settingsField(state, partner->field) = setting;
-        SetScrollPos(item(dialog, partner->barId), SB_CTL, setting, TRUE);
-        SetDlgItemTextA(dialog, partner->editId, text);
+    editValue(state->context, dialog, wParam, view.editMinimum, view.editMaximum, &value);
+    const DialogParameter *parameter = viewed(description, &view);
+    setParameterSetting(parameter, state, typedSetting(description, &view, value));
+    showPosition(parameter, state, dialog);
+    int partnerIndex = partnerView(description, index);
+    if (partnerIndex >= 0 && locked(description, state)) {
+        DialogView partnerBox = viewAt(description, partnerIndex);
+        const DialogParameter *partner = viewed(description, &partnerBox);
+        setParameterSetting(partner, state, parameterSetting(parameter, state));
+        showPosition(partner, state, dialog);
+        if (typed.text)
+            SetDlgItemTextA(dialog, partnerBox.boxId, typed.text);
+        else
+            writeView(description, &partnerBox, state, dialog);
+        writeViewsBut(description, partnerBox.parameter, partnerBox.boxId, state, dialog);
     }
+    releaseBoxText(&typed);
+    writeViewsBut(description, view.parameter, view.boxId, state, dialog);
     notifyPreview(state);
 }
 
@@ -350,11 +679,21 @@ static INT_PTR command(const DialogDescription *description, DialogState *state,
             switchChanged(description, state, dialog, &description->switches[i]);
             return 1;
         }
-    for (int i = 0; i < description->parameterCount; i++)
-        if (description->parameters[i].editId == id) {
-            editChanged(description, state, dialog, &description->parameters[i], wParam);
+    for (int i = 0; i < description->radioGroupCount; i++) {
+        const DialogRadioGroup *g = &description->radioGroups[i];
+        for (int b = 0; b < g->buttonCount; b++)
+            if (g->buttonIds[b] == id) {
+                radioChosen(description, state, dialog, g, b + 1);
+                return 1;
+            }
+    }
+    for (int i = 0; i < viewCount(description); i++) {
+        DialogView view = viewAt(description, i);
+        if (view.boxId == id && !view.label) {
+            editChanged(description, state, dialog, i, wParam);
             return 1;
         }
+    }
     if (description->command)
         description->command(state, dialog, wParam, lParam);
     return 1;
@@ -367,6 +706,34 @@ static int clamp(int value, int low, int high)
     return value < low ? low : value > high ? high : value;
 }
 
+/* A trackbar has moved itself before it reports: the setting takes its
+ * position, except on the codes that end at the top, the bottom or a thumb
+ * put down, which the end-track code that follows them reports again. The
+ * partner follows while the Lock box is ticked. */
+static void trackbarMoved(const DialogDescription *description, const DialogState *state, HWND dialog,
+                          const DialogTrackbar *trackbar, WORD code)
+{
+    switch (code) {
+    case TB_LINEUP:
+    case TB_LINEDOWN:
+    case TB_PAGEUP:
+    case TB_PAGEDOWN:
+    case TB_THUMBTRACK:
+    case TB_ENDTRACK: {
+        int32_t position = trackbarPosition(dialog, trackbar);
+        *settingsField(state, trackbar->field) = position;
+        if (trackbar->partner >= 0 && isChecked(dialog, ID_LOCK)) {
+            const DialogTrackbar *other = &description->trackbars[trackbar->partner];
+            *settingsField(state, other->field) = position;
+            setTrackbar(dialog, other, position);
+        }
+        break;
+    }
+    default: break;
+    }
+    notifyPreview(state);
+}
+
 static INT_PTR scrollMessage(const DialogDescription *description, DialogState *state, HWND dialog, UINT message,
                              WPARAM wParam, LPARAM lParam)
 {
@@ -374,15 +741,23 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
         return 1;
     HWND bar = (HWND)(intptr_t)lParam;
     int id = bar ? GetDlgCtrlID(bar) : 0;
-    const DialogParameter *parameter = NULL;
-    for (int i = 0; i < description->parameterCount; i++)
-        if (id && description->parameters[i].barId == id)
-            parameter = &description->parameters[i];
-    if (!parameter) {
+    for (int i = 0; i < description->trackbarCount; i++)
+        if (id && description->trackbars[i].trackbarId == id) {
+            trackbarMoved(description, state, dialog, &description->trackbars[i], LOWORD(wParam));
+            return 1;
+        }
+    int index = -1;
+    for (int i = 0; i < description->parameterCount; i++) {
+        const DialogParameter *p = &description->parameters[i];
+        if (id && p->barId == id && (message == WM_VSCROLL) == (p->scale->vertical != 0))
+            index = i;
+    }
+    if (index < 0) {
         if (description->scroll)
             description->scroll(state, dialog, message, wParam, lParam);
         return 1;
     }
+    const DialogParameter *parameter = &description->parameters[index];
     const DialogScale *scale = parameter->scale;
     int current = GetScrollPos(bar, SB_CTL);
     if (!scale->wholePositions)
@@ -398,17 +773,19 @@ static INT_PTR scrollMessage(const DialogDescription *description, DialogState *
         position = scale->wholePositions ? (int)HIWORD(wParam) : (int16_t)HIWORD(wParam);
         if (scale->limitThumb && position > scale->maximum)
             position = scale->maximum;
+        if (scale->limitThumbToBar)
+            position = clamp(position, scale->minimum, scale->maximum + (scale->page > 0 ? 1 : 0));
         break;
     default: break;
     }
     SetScrollPos(bar, SB_CTL, position, TRUE);
-    *settingsField(state, parameter->field) = position;
-    writeText(parameter, state, dialog);
+    setParameterSetting(parameter, state, settingAt(parameter, position));
+    showViews(description, index, state, dialog);
     if (parameter->partner >= 0 && locked(description, state)) {
         const DialogParameter *partner = &description->parameters[parameter->partner];
-        *settingsField(state, partner->field) = position;
+        setParameterSetting(partner, state, parameterSetting(parameter, state));
         SetScrollPos(item(dialog, partner->barId), SB_CTL, position, TRUE);
-        writeText(partner, state, dialog);
+        showViews(description, parameter->partner, state, dialog);
     }
     notifyPreview(state);
     return 1;

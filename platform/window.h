@@ -153,6 +153,7 @@ typedef struct tagINITCOMMONCONTROLSEX {
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
 #define EN_UPDATE 0x0400
+#define SS_RIGHT 0x2u
 #define SS_GRAYFRAME 0x8u
 #define SS_SUNKEN 0x1000u
 
@@ -187,7 +188,10 @@ typedef struct tagINITCOMMONCONTROLSEX {
 /* The trackbar of the common controls. */
 #define TRACKBAR_CLASSA "msctls_trackbar32"
 #define ICC_BAR_CLASSES 0x4u
+#define TBS_HORZ 0x0u
 #define TBS_VERT 0x2u
+#define TBS_BOTH 0x8u
+#define TBS_NOTICKS 0x10u
 #define TBM_GETPOS (WM_USER)
 #define TBM_GETRANGEMIN (WM_USER + 1)
 #define TBM_GETRANGEMAX (WM_USER + 2)

@@ -1,5 +1,5 @@
-/* What the stand-in's window manager (window.c) shares with its dialog
- * manager (dialog.c). Windows live in numbered slots; a handle carries the
+/* What the stand-in's window manager (window.c) shares with its controls
+ * (controls.c), its painting (paint.c) and its dialog manager (dialog.c). Windows live in numbered slots; a handle carries the
  * slot in its low 16 bits and the slot's serial number above them, so a stale
  * handle is refused instead of reaching another window. All of it serves one
  * user-interface thread, as the system's window manager does per thread. */
@@ -34,6 +34,7 @@ typedef struct Window {
     UINT scrollPage;
     /* trackbar */
     int barMin, barMax, barPos, barLine, barPage;
+    int barPageSet; /* the page was set and no longer follows the range */
     /* dialog */
     DLGPROC dialogProc;
     int ended;
@@ -50,6 +51,11 @@ Window *createWindow(WindowClass windowClass, DWORD style, DWORD exStyle, int id
  * registered; -1 otherwise. */
 int classByName(const char *name);
 int classByAtom(WORD atom);
+
+/* The class's window procedure: what SendMessageA delivers to. */
+LRESULT windowProcedure(Window *w, UINT message, WPARAM wParam, LPARAM lParam);
+/* The brush edit boxes get when their dialog leaves their colours alone. */
+HBRUSH systemWindowBrush(void);
 
 /* The posted-message queue: takes the oldest message, if there is one. */
 typedef struct PostedMessage {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test on a fresh machine: installs what is missing, builds the
 # native, sanitizer and 32-bit Windows targets, and runs their tests (the
-# Windows ones under Wine); then replays the fuzz corpora and fuzzes every
-# target for a short while.
+# Windows ones under Wine); makes the packages and tries the Debian package
+# on this machine; then replays the fuzz corpora and fuzzes every target for
+# a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,9 @@ for preset in linux linux-asan win32; do
   cmake --build --preset "$preset"
   ctest --preset "$preset" -j 2
 done
+
+echo "== packages"
+scripts/package.sh --install-test
 
 echo "== fuzz"
 cmake --preset fuzz >/dev/null

@@ -348,6 +348,88 @@ TEST(DialogManager, ATrackbarMovesThenReportsWithItselfInLParam)
     EXPECT_EQ(codes, (std::vector<WORD>{TB_LINEDOWN, TB_ENDTRACK, TB_BOTTOM}));
 }
 
+TEST(DialogManager, ATrackbarSpans0To100UntilSetAndPagesByAFifthOfItsRange)
+{
+    Session s;
+    s.steps = {[&](HWND d) {
+        HWND track = GetDlgItem(d, TRACK);
+        EXPECT_EQ(SendMessageA(track, TBM_GETRANGEMIN, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(track, TBM_GETRANGEMAX, 0, 0), 100);
+        EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(track, TBM_GETLINESIZE, 0, 0), 1);
+        EXPECT_EQ(SendMessageA(track, TBM_GETPAGESIZE, 0, 0), 20);
+        SendMessageA(track, TBM_SETPOS, TRUE, 80);
+        SendMessageA(track, TBM_SETRANGE, TRUE, MAKELPARAM(0, 50));
+        EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 50) << "a new range takes the position along";
+        EXPECT_EQ(SendMessageA(track, TBM_GETPAGESIZE, 0, 0), 10);
+        SendMessageA(track, TBM_SETPOS, TRUE, -3);
+        EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 0);
+        SendMessageA(track, TBM_SETRANGEMAX, TRUE, 25);
+        EXPECT_EQ(SendMessageA(track, TBM_GETPAGESIZE, 0, 0), 5);
+        SendMessageA(track, TBM_SETRANGEMIN, TRUE, 5);
+        EXPECT_EQ(SendMessageA(track, TBM_GETPAGESIZE, 0, 0), 4);
+        EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 5);
+        SendMessageA(track, TBM_SETPAGESIZE, 0, 7);
+        SendMessageA(track, TBM_SETRANGE, TRUE, MAKELPARAM(0, 50));
+        EXPECT_EQ(SendMessageA(track, TBM_GETPAGESIZE, 0, 0), 7) << "a page set by hand stays";
+    }};
+    runDialog(standardTemplate(), s);
+}
+
+TEST(DialogManager, ATrackbarAtItsEndReportsOnlyTheEndOfTheKey)
+{
+    Session s;
+    HWND track = nullptr;
+    std::size_t before = 0;
+    s.steps = {
+        [&](HWND d) {
+            track = GetDlgItem(d, TRACK);
+            SendMessageA(track, TBM_SETRANGE, TRUE, MAKELPARAM(0, 50));
+            SendMessageA(track, TBM_SETPOS, TRUE, 50);
+            SetFocus(track);
+            before = s.events.size();
+            for (int key : {VK_RIGHT, VK_NEXT, VK_END}) {
+                PostMessageA(track, WM_KEYDOWN, WPARAM(key), 1);
+                PostMessageA(track, WM_KEYUP, WPARAM(key), LPARAM(0xC0000001u));
+            }
+        },
+        [&](HWND) {
+            EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 50);
+            PostMessageA(track, WM_KEYDOWN, VK_PRIOR, 1);
+            PostMessageA(track, WM_KEYDOWN, VK_HOME, 1);
+            PostMessageA(track, WM_KEYDOWN, VK_LEFT, 1);
+        },
+        [&](HWND) { EXPECT_EQ(SendMessageA(track, TBM_GETPOS, 0, 0), 0); },
+    };
+    runDialog(standardTemplate(), s);
+    std::vector<std::pair<WORD, WORD>> reports;
+    for (auto it = s.events.begin() + long(before); it != s.events.end(); ++it)
+        if (it->message == WM_HSCROLL)
+            reports.emplace_back(LOWORD(it->wParam), HIWORD(it->wParam));
+    EXPECT_EQ(reports, (std::vector<std::pair<WORD, WORD>>{
+                           {TB_ENDTRACK, 0}, {TB_ENDTRACK, 0}, {TB_ENDTRACK, 0}, {TB_PAGEUP, 0}, {TB_TOP, 0}}));
+}
+
+TEST(DialogManager, ClickingARadioButtonLeavesHiddenAndDisabledOnesOfItsGroupAlone)
+{
+    Session s;
+    s.steps = {[&](HWND d) {
+        CheckRadioButton(d, RADIO_A, RADIO_B, RADIO_B);
+        ShowWindow(GetDlgItem(d, RADIO_B), SW_HIDE);
+        SendMessageA(GetDlgItem(d, RADIO_A), BM_CLICK, 0, 0);
+        EXPECT_EQ(IsDlgButtonChecked(d, RADIO_A), UINT(BST_CHECKED));
+        EXPECT_EQ(IsDlgButtonChecked(d, RADIO_B), UINT(BST_CHECKED));
+        ShowWindow(GetDlgItem(d, RADIO_B), SW_SHOW);
+        EnableWindow(GetDlgItem(d, RADIO_A), FALSE);
+        SendMessageA(GetDlgItem(d, RADIO_B), BM_CLICK, 0, 0);
+        EXPECT_EQ(IsDlgButtonChecked(d, RADIO_A), UINT(BST_CHECKED));
+        EnableWindow(GetDlgItem(d, RADIO_A), TRUE);
+        SendMessageA(GetDlgItem(d, RADIO_A), BM_CLICK, 0, 0);
+        EXPECT_EQ(IsDlgButtonChecked(d, RADIO_B), UINT(BST_UNCHECKED));
+    }};
+    runDialog(standardTemplate(), s);
+}
+
 TEST(DialogManager, EditBoxColoursComeFromTheDialog)
 {
     Session s;

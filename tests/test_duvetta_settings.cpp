@@ -149,19 +149,5 @@ TEST(DuvettaSettings, RegistersTheTwelveFactoryPresetsInOrder)
     }
 }
 
-TEST(DuvettaSettings, HasNoDialogYet)
-{
-    Instance instance(duvetta());
-    instance.init();
-    const auto before = instance.settingsBytes();
-
-    EXPECT_EQ(instance.setup(), -1) << "the value for a dialog that cannot be created";
-    for (UINT message : {0x0110u, 0x0111u, 0x0010u})
-        EXPECT_EQ(duvetta().dialogProc(nullptr, message, 0, 0), 0);
-    EXPECT_EQ(instance.settingsBytes(), before);
-    EXPECT_TRUE(instance.calls.empty());
-    EXPECT_EQ(instance.settingsBlock().lockCount(), 0u);
-}
-
 }  // namespace
 }  // namespace xfm::test

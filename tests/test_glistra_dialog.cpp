@@ -3,13 +3,11 @@
 // the real dialog in a window under Wine.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
-#include "driver/dialog_host.h"
 #include "glistra/settings.h"
 #include "host/dialog.h"
-#include "tests/support.h"
+#include "tests/dialog_support.h"
 
 #ifndef _WIN32
 #  include "platform/dialog_testing.h"
@@ -18,25 +16,8 @@
 namespace xfm::test {
 namespace {
 
-using Step = DialogDriver::Step;
-
-struct Outcome {
-    int32_t result;
-    StimulatorSettings settings;
-    Instance &instance;
-    DialogDriver &driver;
-
-    std::vector<Call> calls(Call::Kind kind) const { return instance.callsOf(kind); }
-};
-
-struct Scenario {
-    const char *name;
-    std::vector<Step> steps;
-    std::function<void(const Outcome &)> check;
-    int16_t channels = 2;
-    std::function<void(StimulatorSettings &)> prepare = nullptr;
-    int32_t flagsAdded = 0;
-};
+using Outcome = DialogOutcome<StimulatorSettings>;
+using Scenario = DialogScenario<StimulatorSettings>;
 
 // Ids of the dialog's controls.
 enum {
@@ -46,13 +27,6 @@ enum {
     DRIVE_L = 110, DRIVE_R = 113, CUTOFF_L = 111, CUTOFF_R = 112, SPREAD = 116, MIX_L = 114, MIX_R = 115,
     LOCK = 1030, EFFECT_ONLY = 1031, BYPASS = 1056, PANEL_NAME = 1005,
 };
-
-// The host's preview state: the switch lives in the library and outlives
-// every dialog, so each scenario starts by telling the dialog it is stopped.
-void previewStopped(DialogDriver &d) { d.previewNotice(3); }
-void previewPlaying(DialogDriver &d) { d.previewNotice(1); }
-
-std::size_t count(const Outcome &o, Call::Kind kind) { return o.calls(kind).size(); }
 
 const Scenario kScenarios[] = {
     {"OpensShowingTheSettings",
@@ -102,7 +76,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(panel.commandId, 1026);
          EXPECT_EQ(panel.frameId, 1032);
          EXPECT_TRUE(panel.zeroPadding);
-         EXPECT_EQ(count(o, Call::Kind::StopPreview), 0u) << "Cancel leaves the preview alone";
+         EXPECT_EQ(o.count(Call::Kind::StopPreview), 0u) << "Cancel leaves the preview alone";
      },
      2,
      [](StimulatorSettings &s) {
@@ -115,7 +89,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(o.result, 1);
          EXPECT_FALSE(o.driver.leftOpen());
          EXPECT_EQ(o.settings.mixLeft, 20001) << "the controls were stored: the bar's end, not 25000";
-         EXPECT_EQ(count(o, Call::Kind::StopPreview), 1u);
+         EXPECT_EQ(o.count(Call::Kind::StopPreview), 1u);
      },
      2, [](StimulatorSettings &s) { s.mixLeft = 25000; }, XFM_FLAG_CONFIRM_AT_ONCE},
 
@@ -124,7 +98,7 @@ const Scenario kScenarios[] = {
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 1);
          EXPECT_EQ(o.settings.cutoffLeft, 20001);
-         EXPECT_EQ(count(o, Call::Kind::StopPreview), 1u);
+         EXPECT_EQ(o.count(Call::Kind::StopPreview), 1u);
      },
      2, [](StimulatorSettings &s) { s.cutoffLeft = 30000; }},
 
@@ -133,7 +107,7 @@ const Scenario kScenarios[] = {
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 2);
          EXPECT_EQ(o.settings.effectOnly, 1);
-         EXPECT_EQ(count(o, Call::Kind::StopPreview), 1u);
+         EXPECT_EQ(o.count(Call::Kind::StopPreview), 1u);
      }},
 
     {"CancelKeepsWhatWasAlreadyWritten",
@@ -141,7 +115,7 @@ const Scenario kScenarios[] = {
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 0);
          EXPECT_EQ(o.settings.driveLeft, 6000);
-         EXPECT_EQ(count(o, Call::Kind::StopPreview), 0u);
+         EXPECT_EQ(o.count(Call::Kind::StopPreview), 0u);
      }},
 
     {"TheTitleBarCloseIsCancel",
@@ -170,7 +144,7 @@ const Scenario kScenarios[] = {
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 0);
-         EXPECT_EQ(count(o, Call::Kind::StopPreview), 1u) << "OK stopped the preview all the same";
+         EXPECT_EQ(o.count(Call::Kind::StopPreview), 1u) << "OK stopped the preview all the same";
      }},
 
     {"HelpButtonAndF1OpenTheHostsHelp",
@@ -215,7 +189,7 @@ const Scenario kScenarios[] = {
          ASSERT_EQ(started.size(), 1u);
          EXPECT_EQ(started[0].a, 32);
          EXPECT_EQ(started[0].b, 4);
-         EXPECT_EQ(count(o, Call::Kind::StopPreview), 2u) << "the button while playing, and notice 4";
+         EXPECT_EQ(o.count(Call::Kind::StopPreview), 2u) << "the button while playing, and notice 4";
          EXPECT_EQ(o.settings.previewActive, 0);
      }},
 
@@ -300,7 +274,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(o.settings.mixLeft, 2500);
          EXPECT_EQ(o.settings.mixRight, 10000);
          EXPECT_EQ(o.settings.stereoSpread, 5000);
-         EXPECT_EQ(count(o, Call::Kind::PreviewChanged), 0u);
+         EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 0u);
      },
      2, [](StimulatorSettings &s) { s.lockLeftRight = 0; }},
 
@@ -382,7 +356,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(o.settings.driveLeft, 20000);
          EXPECT_EQ(o.settings.driveRight, 20000);
          EXPECT_EQ(o.settings.stereoSpread, 20000);
-         EXPECT_EQ(count(o, Call::Kind::PreviewChanged), 5u) << "one per scroll message";
+         EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 5u) << "one per scroll message";
      }},
 
     {"LineAndPageStepsStayWithinTheRange",
@@ -434,7 +408,7 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(o.settings.cutoffRight, 5000);
          EXPECT_EQ(o.settings.stereoSpread, 700) << "the spread has no partner";
          EXPECT_EQ(o.settings.lockLeftRight, 0);
-         EXPECT_EQ(count(o, Call::Kind::PreviewChanged), 2u) << "ticking and unticking";
+         EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 2u) << "ticking and unticking";
      },
      2,
      [](StimulatorSettings &s) {
@@ -473,7 +447,7 @@ const Scenario kScenarios[] = {
       },
       previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
      [](const Outcome &o) {
-         EXPECT_EQ(count(o, Call::Kind::PreviewChanged), 1u);
+         EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 1u);
          EXPECT_EQ(o.settings.bypass, 1) << "bypass is not part of a preset";
      },
      2, [](StimulatorSettings &s) { s = {1, 2, 3, 4, 5, 6, 7, 0, 1, 0, 1}; }},
@@ -502,7 +476,7 @@ const Scenario kScenarios[] = {
       previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.effectOnly, 1);
-         EXPECT_EQ(count(o, Call::Kind::PreviewChanged), 1u);
+         EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 1u);
      }},
 };
 
@@ -510,33 +484,7 @@ class GlistraDialog : public testing::TestWithParam<Scenario> {};
 
 TEST_P(GlistraDialog, Scenario)
 {
-    const Scenario &scenario = GetParam();
-    Instance instance(plugin("glistra"), scenario.channels);
-    ASSERT_EQ(instance.init(), 1);
-    if (scenario.prepare) {
-        auto settings = instance.settings<StimulatorSettings>();
-        scenario.prepare(settings);
-        instance.setSettings(settings);
-    }
-    XfmQueryInfo info = instance.library().info();
-    info.flags |= scenario.flagsAdded;
-    instance.context().queryInfo = &info;
-
-#ifndef _WIN32
-    long blocks = xfmLiveBlocks();
-#endif
-    DialogDriver driver(instance);
-    int32_t result = driver.run(scenario.steps);
-    EXPECT_FALSE(driver.leftOpen()) << "the script ended with the dialog open";
-#ifndef _WIN32
-    EXPECT_EQ(xfmLiveBlocks(), blocks) << "the dialog's state is freed with its window";
-    EXPECT_EQ(xfmLockedBlocks(), 0);
-#endif
-    if (scenario.channels == 2) {
-        EXPECT_TRUE(driver.refused.empty()) << driver.refused.front();
-    }
-    EXPECT_EQ(instance.settingsBlock().lockCount(), 0u) << "the settings are released";
-    scenario.check({result, instance.settings<StimulatorSettings>(), instance, driver});
+    runDialogScenario("glistra", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, GlistraDialog, testing::ValuesIn(kScenarios),
@@ -548,115 +496,11 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, GlistraDialog, testing::ValuesIn(kScenarios)
 namespace xfm::test {
 namespace {
 
-// The dialog template as the library carries it (resource 500 in US
-// English), read with the platform's resource lookup on both targets.
-struct TemplateItem {
-    DWORD style = 0;
-    short x = 0, y = 0, cx = 0, cy = 0;
-    int id = 0;
-    WORD classAtom = 0;
-    std::string className, text;
-};
+constexpr auto PUSH = ControlKind::Push, DEFAULT_PUSH = ControlKind::DefaultPush, CHECK = ControlKind::Check,
+               GROUP = ControlKind::Group, LABEL = ControlKind::Label, FRAME = ControlKind::Frame,
+               BAR = ControlKind::Bar, EDIT = ControlKind::Edit;
 
-struct DialogTemplateData {
-    DWORD style = 0;
-    short x = 0, y = 0, cx = 0, cy = 0;
-    std::string caption, font;
-    WORD pointSize = 0;
-    std::vector<TemplateItem> items;
-};
-
-class TemplateReader {
-public:
-    TemplateReader(const unsigned char *data, std::size_t size) : data_(data), size_(size) {}
-
-    DialogTemplateData read()
-    {
-        DialogTemplateData d;
-        d.style = dword();
-        dword();
-        WORD count = word();
-        d.x = short(word()), d.y = short(word()), d.cx = short(word()), d.cy = short(word());
-        nameOrOrdinal();
-        nameOrOrdinal();
-        d.caption = string();
-        if (d.style & DS_SETFONT) {
-            d.pointSize = word();
-            d.font = string();
-        }
-        for (WORD i = 0; i < count; i++) {
-            at_ = (at_ + 3) & ~std::size_t(3);
-            TemplateItem item;
-            item.style = dword();
-            dword();
-            item.x = short(word()), item.y = short(word()), item.cx = short(word()), item.cy = short(word());
-            item.id = word();
-            item.className = nameOrOrdinal(&item.classAtom);
-            item.text = nameOrOrdinal();
-            at_ += word();
-            d.items.push_back(item);
-        }
-        EXPECT_LE(at_, size_);
-        return d;
-    }
-
-private:
-    WORD word()
-    {
-        WORD w = 0;
-        if (at_ + 2 <= size_)
-            std::memcpy(&w, data_ + at_, 2);
-        at_ += 2;
-        return w;
-    }
-    DWORD dword()
-    {
-        DWORD low = word();
-        return low | DWORD(word()) << 16;
-    }
-    std::string string()
-    {
-        std::string s;
-        for (WORD c; (c = word()) != 0 && at_ <= size_;)
-            s += char(c);
-        return s;
-    }
-    std::string nameOrOrdinal(WORD *ordinal = nullptr)
-    {
-        if (at_ + 2 <= size_ && data_[at_] == 0xFF && data_[at_ + 1] == 0xFF) {
-            at_ += 2;
-            WORD value = word();
-            if (ordinal)
-                *ordinal = value;
-            return {};
-        }
-        return string();
-    }
-
-    const unsigned char *data_;
-    std::size_t size_, at_ = 0;
-};
-
-DialogTemplateData glistraTemplate()
-{
-    HMODULE module = plugin("glistra").module();
-    HRSRC found = FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCEA(500), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
-    if (!found)
-        return {};
-    auto *data = static_cast<const unsigned char *>(LockResource(LoadResource(module, found)));
-    return TemplateReader(data, SizeofResource(module, found)).read();
-}
-
-enum Kind { PUSH, DEFAULT_PUSH, CHECK, GROUP, LABEL, FRAME, BAR, EDIT };
-
-struct ExpectedControl {
-    int id;  // 0xFFFF for the unnumbered labels
-    const char *text;
-    Kind kind;
-    short x, y, cx, cy;  // cx, cy 0: not given
-};
-
-const ExpectedControl kControls[] = {
+const std::vector<ExpectedControl> kControls = {
     {1, "OK", DEFAULT_PUSH, 300, 138, 40, 14}, {8, "Close", PUSH, 300, 154, 40, 14},
     {2, "Cancel", PUSH, 300, 172, 40, 14}, {300, "&Help", PUSH, 300, 189, 40, 14},
     {9, "&Preview", PUSH, 252, 189, 40, 14}, {0xFFFF, "S&timulator", GROUP, 4, 2, 218, 128},
@@ -679,91 +523,15 @@ const ExpectedControl kControls[] = {
 
 TEST(GlistraDialogTemplate, MatchesTheControlTable)
 {
-    DialogTemplateData d = glistraTemplate();
-    EXPECT_EQ(d.style, 0x90C800C0u);
-    EXPECT_EQ(d.caption, "Glistra");
-    EXPECT_EQ(d.font, "MS Sans Serif");
-    EXPECT_EQ(d.pointSize, 8);
-    EXPECT_EQ(d.x, 73);
-    EXPECT_EQ(d.y, 38);
-    EXPECT_EQ(d.cx, 344);
-    EXPECT_EQ(d.cy, 207);
-    EXPECT_EQ(d.items.size(), std::size(kControls)) << "nothing more than the table";
+    expectTemplate(dialogTemplate("glistra"), "Glistra", 344, 207, kControls);
+}
 
-    for (const ExpectedControl &e : kControls) {
-        auto found = std::find_if(d.items.begin(), d.items.end(), [&](const TemplateItem &item) {
-            return item.id == e.id && (e.id != 0xFFFF || item.text == e.text);
-        });
-        ASSERT_NE(found, d.items.end()) << e.id << " " << e.text;
-        const TemplateItem &item = *found;
-        SCOPED_TRACE(std::to_string(e.id) + " " + e.text);
-        EXPECT_EQ(item.text, e.text);
-        EXPECT_EQ(item.x, e.x);
-        EXPECT_EQ(item.y, e.y);
-        if (e.cx) {
-            EXPECT_EQ(item.cx, e.cx);
-            EXPECT_EQ(item.cy, e.cy);
-        }
-        EXPECT_TRUE(item.style & WS_VISIBLE);
-        DWORD type = item.style & 0xF;
-        switch (e.kind) {
-        case PUSH: case DEFAULT_PUSH: case CHECK: case GROUP:
-            EXPECT_EQ(item.classAtom, 0x80);
-            EXPECT_EQ(type, DWORD(e.kind == PUSH ? BS_PUSHBUTTON : e.kind == DEFAULT_PUSH ? BS_DEFPUSHBUTTON
-                                  : e.kind == CHECK ? BS_AUTOCHECKBOX : BS_GROUPBOX));
-            break;
-        case LABEL:
-            EXPECT_EQ(item.classAtom, 0x82);
-            break;
-        case FRAME:
-            EXPECT_EQ(item.classAtom, 0x82);
-            EXPECT_EQ(item.style & 0xFFFF, 0x1008u) << "grey frame, sunken";
-            break;
-        case BAR:
-            EXPECT_EQ(item.classAtom, 0x84);
-            EXPECT_EQ(item.style & SBS_VERT, 0u) << "horizontal";
-            break;
-        case EDIT:
-            EXPECT_EQ(item.classAtom, 0x81);
-            EXPECT_TRUE(item.style & ES_AUTOHSCROLL);
-            break;
-        }
-    }
+TEST(GlistraDialogStart, EndsCleanlyWhenItsMemoryCannotBeHad)
+{
+    expectCleanStartFailures("glistra");
 }
 
 #ifndef _WIN32
-// Without its state or the settings the dialog ends at once with -1,
-// before the host hears of it, leaving nothing allocated or locked.
-TEST(GlistraDialogStart, EndsCleanlyWhenItsMemoryCannotBeHad)
-{
-    const struct {
-        const char *what;
-        void (*fail)(int);
-        int n;
-    } faults[] = {
-        {"state cannot be allocated", xfmFailAllocation, 1},
-        {"state cannot be locked", xfmFailLock, 1},
-        {"settings cannot be locked", xfmFailLock, 2},
-    };
-    for (const auto &fault : faults) {
-        SCOPED_TRACE(fault.what);
-        Instance instance(plugin("glistra"));
-        ASSERT_EQ(instance.init(), 1);
-        auto before = instance.settingsBytes();
-        long blocks = xfmLiveBlocks(), windows = xfmLiveWindows();
-        DialogDriver driver(instance);
-        fault.fail(fault.n);
-        int32_t result = driver.run({[](DialogDriver &d) { d.click(OK); }});
-        xfmFailAllocation(0), xfmFailLock(0);
-        EXPECT_EQ(result, -1);
-        EXPECT_EQ(xfmLiveBlocks(), blocks);
-        EXPECT_EQ(xfmLockedBlocks(), 0);
-        EXPECT_EQ(xfmLiveWindows(), windows);
-        EXPECT_TRUE(instance.calls.empty()) << describe(instance.calls.front());
-        EXPECT_EQ(instance.settingsBytes(), before);
-    }
-}
-
 TEST(GlistraDialogStart, PaintingValidatesTheWindow)
 {
     Instance instance(plugin("glistra"));
@@ -787,62 +555,9 @@ TEST(GlistraDialogStart, NoDialogWithoutTheLibrarysOwnModule)
 }
 
 #ifdef _WIN32
-// Saves what the dialog looks like on screen as a 24-bit BMP in the directory
-// XFM_SCREENSHOTS names (if it does).
-void saveScreenshot(HWND window, const std::string &path)
-{
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-    RECT rect;
-    GetWindowRect(window, &rect);
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    SelectObject(memory, old);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    int stride = (width * 3 + 3) & ~3;
-    std::vector<char> pixels(std::size_t(stride) * height);
-    GetDIBits(memory, bitmap, 0, UINT(height), pixels.data(), reinterpret_cast<BITMAPINFO *>(&header), DIB_RGB_COLORS);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof header;
-    file.bfSize = DWORD(file.bfOffBits + pixels.size());
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(&file), sizeof file);
-    out.write(reinterpret_cast<const char *>(&header), sizeof header);
-    out.write(pixels.data(), std::streamsize(pixels.size()));
-}
-
 TEST(GlistraDialogOnScreen, Screenshot)
 {
-    const char *directory = std::getenv("XFM_SCREENSHOTS");
-    if (!directory)
-        GTEST_SKIP() << "XFM_SCREENSHOTS names no directory";
-    Instance instance(plugin("glistra"));
-    instance.init();
-    instance.applyPreset("Aggressive Drive,3,6000,6000,18000,18000,5000,5000,7400,1,0");
-    DialogDriver driver(instance);
-    driver.run({
-        [](DialogDriver &d) { d.previewNotice(3); },
-        [&](DialogDriver &d) {
-            SetFocus(d.item(1));
-            saveScreenshot(d.dialog(), std::string(directory) + "\\glistra.bmp");
-        },
-        [](DialogDriver &d) { d.click(2); },
-    });
-    EXPECT_EQ(GetFileAttributesA((std::string(directory) + "\\glistra.bmp").c_str()) != INVALID_FILE_ATTRIBUTES, true);
+    screenshotDialog("glistra", "Aggressive Drive,3,6000,6000,18000,18000,5000,5000,7400,1,0");
 }
 #endif
 

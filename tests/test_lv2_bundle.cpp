@@ -9,18 +9,14 @@
 #include <set>
 #include <sstream>
 
-#include "tests/command.h"
 #include "tests/lv2_host.h"
-#include "tests/support.h"
-#include "tools/audio_file.h"
+#include "tests/tool_fixture.h"
 #include "tools/fields.h"
 
 namespace xfm::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-using Result = CommandResult;
 
 // A directory that holds the bundle and nothing else, for LV2_PATH: a
 // host looks at every entry of the directories on it.
@@ -42,7 +38,7 @@ const fs::path &lv2Path()
 // that load the plug-ins.
 Result shell(const std::vector<std::string> &args)
 {
-    return runCommand("LV2_PATH=" + shellQuote(lv2Path().string()) + " " XFM_LV2_TOOL_ENVIRONMENT, args);
+    return runProgram("LV2_PATH=" + quote(lv2Path().string()) + " " XFM_LV2_TOOL_ENVIRONMENT, args);
 }
 
 std::string pluginOf(const std::string &uri)
@@ -152,7 +148,6 @@ TEST_P(Lv2Apply, GivesTheSamplesOfXfmApplyForEveryPreset)
         writer.write(44100, samples.data());
         writer.close();
     }
-    const fs::path xfm = programDirectory().parent_path() / "xfm";
     Lv2World world;
     const auto presets = world.presets(uri);
     EXPECT_EQ(presets.size(), test::plugin(plugin).factoryPresets().size());
@@ -164,7 +159,7 @@ TEST_P(Lv2Apply, GivesTheSamplesOfXfmApplyForEveryPreset)
         args.push_back(uri);
         Result run = shell(args);
         ASSERT_EQ(run.status, 0) << run.output;
-        run = shell({xfm.string(), "apply", plugin, in.string(), viaXfm.string(), "--preset", preset.label,
+        run = shell({xfmProgram().string(), "apply", plugin, in.string(), viaXfm.string(), "--preset", preset.label,
                      "--quiet"});
         ASSERT_EQ(run.status, 0) << run.output;
         const auto expected = readFile(viaXfm), actual = readFile(viaLv2);

@@ -1,74 +1,14 @@
 // The command-line host end to end: real files in, real files out, through
 // the xfm program itself.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 
-#include "tests/command.h"
-#include "tests/support.h"
-#include "tools/audio_file.h"
+#include "tests/tool_fixture.h"
 
 namespace xfm::test {
 namespace {
 
 namespace fs = std::filesystem;
 using tool::AudioReader;
-using tool::AudioWriter;
-
-using Result = CommandResult;
-
-Result xfm(const std::vector<std::string> &args, const std::string &environment = "")
-{
-    std::vector<std::string> command = {(programDirectory().parent_path() / "xfm").string()};
-    command.insert(command.end(), args.begin(), args.end());
-    return runCommand(environment, command);
-}
-
-class Tool : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() / ("xfm-tool-test-" + std::to_string(getpid()) + "-" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path write(const std::string &name, const std::vector<float> &samples, int channels, int format,
-                   int rate = 44100)
-    {
-        SF_INFO info{};
-        info.channels = channels;
-        info.samplerate = rate;
-        info.format = format;
-        AudioWriter writer(dir / name, info);
-        writer.write(int64_t(samples.size() / channels), samples.data());
-        writer.close();
-        return dir / name;
-    }
-
-    static std::vector<float> read(const fs::path &path)
-    {
-        AudioReader reader(path);
-        std::vector<float> samples(std::size_t(reader.frames()) * reader.channels());
-        reader.read(0, reader.frames(), samples.data());
-        return samples;
-    }
-
-    std::vector<std::string> filesIn() const
-    {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir;
-};
 
 struct PresetCase {
     const char *plugin;
@@ -200,7 +140,7 @@ TEST_F(Tool, CancelLeavesNoOutput)
     auto in = write("in.wav", noise(20000, 2), 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     const auto before = filesIn();
     Result run = xfm({"apply", plugin, in.string(), (dir / "out.wav").string(), "--set", "previewActive=1"},
-                     "XFM_TEST_INTERRUPT_AT_PROGRESS=3");
+                     "XFM_TEST_FAULT=in.wav@3:2");
     EXPECT_EQ(run.status, 130) << run.output;
     EXPECT_NE(run.output.find("cancelled"), std::string::npos) << run.output;
     EXPECT_EQ(filesIn(), before);

@@ -1,6 +1,8 @@
 // The tool's options, parsed and checked without files: what --set accepts,
 // controls in their units and raw fields, and the command line a batch
 // hands each worker process.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,6 +79,7 @@ TEST(ToolOptions, WorkerCommandLineReadsBackAsGiven)
         EXPECT_EQ(line.options.end, options->end);
         EXPECT_EQ(line.options.subtype, options->subtype);
         EXPECT_TRUE(line.options.quiet);
+        EXPECT_EQ(line.options.workerOf, getpid()) << "the batch puts the output in place";
     }
 }
 

@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
+#include <new>
 
 #include "driver/presets.h"
 #include "tools/audio_file.h"
+#include "tools/fault_points.h"
 #include "tools/fields.h"
 #include "tools/io_worker.h"
+#include "tools/layouts.h"
+#include "tools/pending_file.h"
 #include "tools/suggest.h"
 
 namespace xfm::tool {
@@ -26,6 +28,7 @@ void installInterruptHandler()
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 std::unique_ptr<Library> loadPlugin(std::string_view name)
@@ -92,11 +95,12 @@ int64_t parseTime(std::string_view text, int sampleRate, const char *what)
 
 namespace {
 
-// Copies input frames from up to (not including) to to the output unchanged.
+// Copies input frames from up to (not including) to to the output unchanged,
+// in chunks of at most 128 Ki samples whatever the channel count.
 void copyFrames(AudioReader &in, AudioWriter &out, int64_t from, int64_t to, std::vector<float> &chunk)
 {
     while (from < to) {
-        const int64_t n = std::min<int64_t>(to - from, 65536);
+        const int64_t n = std::min<int64_t>(to - from, std::max(1, (1 << 17) / in.channels()));
         chunk.resize(std::size_t(n) * in.channels());
         in.read(from, n, chunk.data());
         out.write(n, chunk.data());
@@ -111,13 +115,17 @@ void copyFrames(AudioReader &in, AudioWriter &out, int64_t from, int64_t to, std
 // ahead and the last one written.
 class FileStream : public SampleSource {
 public:
-    FileStream(AudioReader &in, AudioWriter &out, Instance &instance) : in_(in), out_(out), instance_(instance) {}
+    FileStream(AudioReader &in, AudioWriter &out, Instance &instance, FaultPoints &faults)
+        : in_(in), out_(out), instance_(instance), faults_(faults)
+    {
+    }
 
     int64_t frames() const override { return in_.frames(); }
 
     void read(int64_t first, int32_t count, float *buffer) override
     {
         guard([&] {
+            faults_.pass();
             const std::size_t samples = std::size_t(count) * in_.channels();
             if (ahead_.ticket && ahead_.first == first && ahead_.count >= count) {
                 io_.wait(ahead_.ticket);
@@ -132,6 +140,7 @@ public:
     void write(int64_t first, int32_t count, const float *buffer) override
     {
         guard([&] {
+            faults_.pass();
             Pending &slot = writes_[nextSlot_];
             nextSlot_ ^= 1;
             if (slot.ticket)
@@ -192,6 +201,9 @@ private:
         try {
             if (!error_)
                 work();
+        } catch (const std::bad_alloc &) {
+            error_ = "out of memory";
+            instance_.cancelFlag = 1;
         } catch (const std::exception &e) {
             error_ = e.what();
             instance_.cancelFlag = 1;
@@ -201,6 +213,7 @@ private:
     AudioReader &in_;
     AudioWriter &out_;
     Instance &instance_;
+    FaultPoints &faults_;
     int64_t next_ = 0;  // first output frame not yet written (I/O thread)
     std::vector<float> chunk_;
     Pending ahead_;
@@ -210,42 +223,9 @@ private:
     IoWorker io_;  // last: stops (after finishing its work) before the rest goes
 };
 
-// The output file under a temporary name beside its destination, renamed
-// into place only when complete and removed otherwise.
-class PendingFile {
-public:
-    explicit PendingFile(const std::filesystem::path &destination)
-        : destination_(destination),
-          path_(destination.parent_path() /
-                ("." + destination.filename().string() + ".partial-" + std::to_string(getpid())))
-    {
-    }
-    ~PendingFile()
-    {
-        if (!committed_) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    const std::filesystem::path &path() const { return path_; }
-    void commit()
-    {
-        std::filesystem::rename(path_, destination_);
-        committed_ = true;
-    }
-
-private:
-    std::filesystem::path destination_, path_;
-    bool committed_ = false;
-};
-
 class ProgressBar {
 public:
-    ProgressBar(std::string label, bool quiet) : label_(std::move(label)), shown_(!quiet && isatty(2))
-    {
-        if (const char *at = std::getenv("XFM_TEST_INTERRUPT_AT_PROGRESS"))
-            interruptAt_ = std::atoi(at);
-    }
+    ProgressBar(std::string label, bool quiet) : label_(std::move(label)), shown_(!quiet && isatty(2)) {}
     ~ProgressBar()
     {
         if (drawn_)
@@ -253,9 +233,6 @@ public:
     }
     void update(int32_t done, int32_t total)
     {
-        // Tests stand in for a person pressing Ctrl-C at a chosen moment.
-        if (++calls_ == interruptAt_)
-            std::raise(SIGINT);
         if (!shown_ || total <= 0)
             return;
         int width = 30, filled = int(int64_t(width) * done / total);
@@ -268,27 +245,18 @@ private:
     std::string label_;
     bool shown_;
     bool drawn_ = false;
-    int calls_ = 0;
-    int interruptAt_ = 0;
 };
-
-void checkDistinct(const std::filesystem::path &in, const std::filesystem::path &out)
-{
-    std::error_code error;
-    bool same = std::filesystem::exists(out, error)
-                    ? std::filesystem::equivalent(in, out, error)
-                    : std::filesystem::weakly_canonical(in, error) == std::filesystem::weakly_canonical(out, error);
-    if (same)
-        throw ToolError("the output must not be the input file (" + out.string() + ")");
-}
 
 }  // namespace
 
 int applyFile(const Library &library, std::string_view plugin, const std::filesystem::path &in,
               const std::filesystem::path &out, const RunOptions &options)
 {
-    checkDistinct(in, out);
+    if (options.workerOf)
+        followBatch(options.workerOf);
+    checkNotInput(in, out);
     AudioReader reader(in);
+    checkChannels(plugin, reader.channels(), in);
     const int rate = reader.info().samplerate;
     const int64_t frames = reader.frames();
     int64_t start = options.start ? parseTime(*options.start, rate, "--start") : 0;
@@ -306,9 +274,10 @@ int applyFile(const Library &library, std::string_view plugin, const std::filesy
     instance.select(int32_t(start), int32_t(end - 1));
     instance.context().waveEnd = int32_t(frames - 1);
 
-    PendingFile pending(out);
+    PendingFile pending(out, options.workerOf);
     AudioWriter writer(pending.path(), format);
-    FileStream stream(reader, writer, instance);
+    FaultPoints faults(in);
+    FileStream stream(reader, writer, instance, faults);
     instance.setSource(&stream);
     ProgressBar bar(std::string(plugin) + " " + in.filename().string(), options.quiet);
     instance.onProgress = [&](int32_t done, int32_t total) {
@@ -322,7 +291,7 @@ int applyFile(const Library &library, std::string_view plugin, const std::filesy
     if (stream.error())
         throw ToolError(*stream.error());
     if (result != 0)
-        throw ToolError(std::string(plugin) + " could not obtain its working memory");
+        throw ToolError("out of memory (" + std::string(plugin) + " could not obtain its working memory)");
     if (interrupted || instance.cancelFlag)
         return kCancelled;
 
@@ -335,6 +304,9 @@ int applyFile(const Library &library, std::string_view plugin, const std::filesy
         stream.copyThrough(frames);
     }
     writer.close();
+    faults.last();
+    if (interrupted)
+        return kCancelled;
     pending.commit();
     return 0;
 }

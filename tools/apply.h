@@ -1,6 +1,8 @@
 // Running a plug-in over an audio file as the host runs it over a selection.
 #pragma once
 
+#include <sys/types.h>
+
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -21,6 +23,7 @@ struct RunOptions {
     std::optional<std::string> end;     // end of the selection (exclusive), same forms
     std::optional<std::string> subtype; // output sample format
     bool quiet = false;
+    pid_t workerOf = 0;                 // the batch this process runs one file for; it puts the output in place
 };
 
 // Loads the plug-in NAME; an unknown name gets a suggestion.
@@ -33,16 +36,19 @@ void configure(Instance &instance, std::string_view plugin, const RunOptions &op
 // A time on the command line as a frame number.
 int64_t parseTime(std::string_view text, int sampleRate, const char *what);
 
-// Set by Ctrl-C; a running plug-in is asked to stop after its current block.
+// Set by Ctrl-C, SIGTERM or SIGHUP; a running plug-in is asked to stop after
+// its current block.
 extern volatile std::sig_atomic_t interrupted;
 void installInterruptHandler();
 
-// Exit status of a run that was cancelled: nothing was written.
+// Exit status of a run that was cancelled.
 constexpr int kCancelled = 130;
 
 // Runs PLUGIN over the selection of IN and writes the result to OUT (whole
 // file; for framlet the trimmed selection alone). OUT appears only when the
 // run succeeded. Returns 0, or kCancelled; throws ToolError on bad input.
+// Material with a channel count the plug-in does not process is refused
+// before anything is written.
 int applyFile(const Library &library, std::string_view plugin, const std::filesystem::path &in,
               const std::filesystem::path &out, const RunOptions &options);
 
@@ -50,7 +56,14 @@ int applyFile(const Library &library, std::string_view plugin, const std::filesy
 std::vector<std::string> workerArguments(std::string_view plugin, const std::filesystem::path &in,
                                          const std::filesystem::path &out, const RunOptions &options);
 
-// Runs applyFile on many files in worker processes, jobs at a time.
+// A worker ends with the batch that started it, which must be its parent.
+void followBatch(pid_t batch);
+
+// Runs applyFile on many files in worker processes, jobs at a time. A file
+// whose worker fails, crashes or is killed is reported with the cause and
+// leaves nothing behind; the others go on. Returns 0 when every file was
+// written, 1 when some were not, kCancelled when interrupted; on failure or
+// cancel it lists which files were written and which not, and why.
 int batch(std::string_view plugin, const std::vector<std::filesystem::path> &files,
           const std::filesystem::path &outDir, int jobs, const RunOptions &options);
 

@@ -38,11 +38,6 @@ AudioReader::AudioReader(const std::filesystem::path &path) : name_(path.string(
     file_ = sf_open(name_.c_str(), SFM_READ, &info_);
     if (!file_)
         throw ToolError(name_ + ": " + sf_strerror(nullptr));
-    if (info_.channels < 1 || info_.channels > 2) {
-        sf_close(file_);
-        throw ToolError(name_ + ": has " + std::to_string(info_.channels) +
-                        " channels; the plug-ins take mono or stereo");
-    }
     if (info_.frames > INT32_MAX) {
         sf_close(file_);
         throw ToolError(name_ + ": longer than the 2^31 frames a selection can hold");

@@ -1,15 +1,28 @@
 // Many files at once. The plug-ins keep module-wide filter state and allow
 // one run at a time per loaded library, so each file is processed by a worker
 // process of its own (this program's "apply"), never by threads.
+//
+// The batch owns every output: a worker writes under a temporary name that
+// carries the batch's process id and leaves it there; the batch renames it
+// into place when the worker has ended well and removes it otherwise, so a
+// worker that crashes or is killed at any moment leaves nothing behind and
+// the report always matches what is on the disk.
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 #include "tools/apply.h"
 #include "tools/audio_file.h"
+#include "tools/pending_file.h"
 
 extern char **environ;
 
@@ -17,19 +30,103 @@ namespace xfm::tool {
 
 namespace {
 
-pid_t spawnWorker(const std::vector<std::string> &args)
+// A worker process and what it has said on its standard error.
+struct Worker {
+    pid_t pid = 0;
+    std::size_t file = 0;
+    int messages = -1;  // read end of the worker's standard error
+    std::string said;   // its last few KiB
+};
+
+// Starts a worker with its standard error on a pipe and the signal mask
+// MASK (the batch blocks its interrupt signals outside of waiting).
+Worker spawnWorker(const std::vector<std::string> &args, const sigset_t &mask)
 {
     std::vector<char *> argv;
     for (const auto &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
+
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0)
+        throw ToolError("cannot start a worker process: no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    Worker worker;
+    const int error = posix_spawn(&worker.pid, "/proc/self/exe", &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipe[1]);
+    if (error != 0) {
+        close(pipe[0]);
         throw ToolError("cannot start a worker process");
-    return pid;
+    }
+    worker.messages = pipe[0];
+    return worker;
+}
+
+struct Crash {
+    int signal;
+    const char *name;
+};
+
+constexpr Crash kCrashes[] = {
+    {SIGSEGV, "segmentation fault"}, {SIGBUS, "bus error"},       {SIGILL, "illegal instruction"},
+    {SIGFPE, "arithmetic fault"},    {SIGABRT, "aborted"},        {SIGSYS, "bad system call"},
+    {SIGTRAP, "trace trap"},
+};
+
+// The last line the worker began with "xfm: " (its error message), else its
+// last line; without the input's name, which the report shows anyway.
+std::string lastWord(const std::string &said, const std::string &input)
+{
+    std::string own, last;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("xfm: "))
+            own = line.substr(5);
+        else if (!line.empty())
+            last = line;
+    }
+    std::string word = own.empty() ? last : own;
+    if (word.starts_with(input + ": "))
+        word.erase(0, input.size() + 2);
+    return word;
+}
+
+// Why a worker that did not end well wrote nothing.
+std::string cause(int status, const std::string &said, const std::string &input, bool cancelled)
+{
+    if (WIFSIGNALED(status)) {
+        const int signal = WTERMSIG(status);
+        if (cancelled && (signal == SIGINT || signal == SIGTERM || signal == SIGHUP))
+            return "cancelled";
+        for (const auto &crash : kCrashes)
+            if (crash.signal == signal)
+                return std::string("crashed: ") + crash.name;
+        return "killed by signal " + std::to_string(signal);
+    }
+    if (WEXITSTATUS(status) == kCancelled)
+        return "cancelled";
+    const std::string word = lastWord(said, input);
+    return word.empty() ? "failed with exit status " + std::to_string(WEXITSTATUS(status)) : word;
 }
 
 }  // namespace
+
+void followBatch(pid_t batch)
+{
+    // A batch killed outright cannot stop its workers: each stops by itself
+    // as at Ctrl-C, removing its temporary output.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != batch)
+        throw ToolError("the batch this worker was started for has ended");
+}
 
 // Options as --name=value and the names after "--", so that no value or
 // file name that begins with '-' is taken for an option. An empty value
@@ -37,7 +134,7 @@ pid_t spawnWorker(const std::vector<std::string> &args)
 std::vector<std::string> workerArguments(std::string_view plugin, const std::filesystem::path &in,
                                          const std::filesystem::path &out, const RunOptions &options)
 {
-    std::vector<std::string> args = {"xfm", "apply", "--quiet"};
+    std::vector<std::string> args = {"xfm", "apply", "--quiet", "--worker-of=" + std::to_string(getpid())};
     auto add = [&](const char *name, const std::string &value) {
         if (value.empty())
             args.insert(args.end(), {name, value});
@@ -77,34 +174,118 @@ int batch(std::string_view plugin, const std::vector<std::filesystem::path> &fil
         if (++names[file.filename()] > 1)
             throw ToolError("two inputs named " + file.filename().string() + " would write the same output");
 
-    std::map<pid_t, std::filesystem::path> running;
-    std::size_t next = 0, failed = 0, done = 0;
-    auto reap = [&] {
-        int status = 0;
-        pid_t pid = wait(&status);
-        if (pid <= 0)
-            return;
-        auto file = running.at(pid);
-        running.erase(pid);
+    for (const auto &file : files)
+        checkNotInput(file, outDir / file.filename());
+
+    // The interrupt signals are taken only while waiting, so that none comes
+    // between looking at `interrupted` and waiting. Workers start with the
+    // mask as it was.
+    sigset_t interrupts, unblocked;
+    sigemptyset(&interrupts);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&interrupts, signal);
+    sigprocmask(SIG_BLOCK, &interrupts, &unblocked);
+
+    struct Outcome {
+        bool written = false;
+        std::string reason = "cancelled before it started";
+    };
+    std::vector<Outcome> outcomes(files.size());
+    std::size_t done = 0;
+    auto settle = [&](std::size_t index, const std::string &reason) {
+        const auto &file = files[index];
+        Outcome &outcome = outcomes[index];
+        outcome.written = reason.empty();
+        outcome.reason = reason;
         done++;
-        bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        failed += !ok;
-        if (!ok)
-            std::cerr << "xfm: " << file.string() << ": failed\n";
+        if (!outcome.written)
+            std::cerr << "[" << done << "/" << files.size() << "] " << file.string() << ": not written: " << reason
+                      << "\n";
         else if (!options.quiet)
             std::cerr << "[" << done << "/" << files.size() << "] " << file.string() << "\n";
     };
-    while (next < files.size() && !interrupted) {
-        while (running.size() >= std::size_t(std::max(jobs, 1)))
-            reap();
-        const auto &file = files[next++];
-        running[spawnWorker(workerArguments(plugin, file, outDir / file.filename(), options))] = file;
+    // The output is put in place, or removed, by the batch itself.
+    auto finish = [&](const Worker &worker, int status) {
+        const auto &file = files[worker.file];
+        const auto destination = outDir / file.filename();
+        const auto temporary = temporaryName(destination, getpid());
+        std::error_code error;
+        std::string reason;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            std::filesystem::rename(temporary, destination, error);
+            if (error)
+                reason = "cannot put it in place: " + error.message();
+        } else {
+            reason = cause(status, worker.said, file.string(), interrupted);
+        }
+        if (!reason.empty())
+            std::filesystem::remove(temporary, error);
+        settle(worker.file, reason);
+    };
+
+    std::vector<Worker> running;
+    std::size_t next = 0;
+    bool forwarded = false;
+    while (true) {
+        if (interrupted && !forwarded) {
+            // Ctrl-C reaches the workers too; SIGTERM or SIGHUP sent to the
+            // batch alone is passed on.
+            for (const auto &worker : running)
+                kill(worker.pid, SIGTERM);
+            forwarded = true;
+        }
+        while (!interrupted && next < files.size() && running.size() < std::size_t(std::max(jobs, 1))) {
+            const auto &file = files[next];
+            try {
+                running.push_back(
+                    spawnWorker(workerArguments(plugin, file, outDir / file.filename(), options), unblocked));
+                running.back().file = next;
+            } catch (const ToolError &error) {
+                settle(next, error.what());
+            }
+            next++;
+        }
+        if (running.empty())
+            break;
+
+        // A worker's standard error reaches its end when the worker ends.
+        std::vector<pollfd> waits;
+        for (const auto &worker : running)
+            waits.push_back({worker.messages, POLLIN, 0});
+        if (ppoll(waits.data(), waits.size(), nullptr, &unblocked) < 0)
+            continue;
+        for (std::size_t i = running.size(); i-- > 0;) {
+            if (!waits[i].revents)
+                continue;
+            Worker &worker = running[i];
+            char buffer[4096];
+            const ssize_t got = read(worker.messages, buffer, sizeof buffer);
+            if (got > 0) {
+                worker.said.append(buffer, std::size_t(got));
+                if (worker.said.size() > 16384)
+                    worker.said.erase(0, worker.said.size() - 16384);
+                continue;
+            }
+            close(worker.messages);
+            int status = 0;
+            while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            finish(worker, status);
+            running.erase(running.begin() + std::ptrdiff_t(i));
+        }
     }
-    while (!running.empty())
-        reap();
-    if (interrupted)
-        return kCancelled;
-    return failed ? 1 : 0;
+    sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+
+    const auto written = std::size_t(std::count_if(outcomes.begin(), outcomes.end(),
+                                                   [](const Outcome &outcome) { return outcome.written; }));
+    if (written == files.size() && !interrupted)
+        return 0;
+    for (std::size_t i = 0; i < files.size(); i++)
+        std::cerr << "xfm: " << files[i].string()
+                  << (outcomes[i].written ? ": written" : ": not written: " + outcomes[i].reason) << "\n";
+    std::cerr << "xfm: " << (interrupted ? "cancelled; " : "") << written << " of " << files.size()
+              << " files written to " << outDir.string() << "\n";
+    return interrupted ? kCancelled : 1;
 }
 
 }  // namespace xfm::tool

@@ -25,6 +25,7 @@ std::unique_ptr<CLI::App> makeCommandLine(CommandLine &line)
 {
     auto app = std::make_unique<CLI::App>("Runs the xfm transform plug-ins over audio files as their host does.");
     app->require_subcommand(1);
+    app->set_version_flag("--version", "xfm " XFM_VERSION);
     line.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
 
     line.list = app->add_subcommand("list", "List the plug-ins found, with menu path and description");
@@ -38,6 +39,8 @@ std::unique_ptr<CLI::App> makeCommandLine(CommandLine &line)
     line.apply->add_option("input", line.input, "Audio file to read")->required();
     line.apply->add_option("output", line.output, "Audio file to write")->required();
     addRunOptions(*line.apply, line.options);
+    // Given by batch to its workers only, so not shown.
+    line.apply->add_option("--worker-of", line.options.workerOf)->group("");
 
     line.batch = app->add_subcommand("batch", "Run a plug-in over many files, in parallel worker processes");
     line.batch->add_option("plugin", line.plugin, "Plug-in name")->required();

@@ -4,6 +4,7 @@
 
 #include <iomanip>
 #include <iostream>
+#include <new>
 
 #include "driver/instance.h"
 #include "driver/presets.h"
@@ -109,9 +110,12 @@ int main(int argc, char **argv)
         else if (*line.batch)
             status = batch(line.plugin, std::vector<std::filesystem::path>(line.files.begin(), line.files.end()),
                            line.outDir, line.jobs, line.options);
-        if (status == kCancelled)
+        if (status == kCancelled && *line.apply)
             std::cerr << "xfm: cancelled; nothing was written\n";
         return status;
+    } catch (const std::bad_alloc &) {
+        std::cerr << "xfm: out of memory\n";
+        return 1;
     } catch (const std::exception &error) {
         std::cerr << "xfm: " << error.what() << "\n";
         return 1;
