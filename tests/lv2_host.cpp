@@ -140,6 +140,12 @@ void Lv2Instance::set(const std::map<std::string, float> &values)
         set(symbol, value);
 }
 
+void Lv2Instance::reactivate()
+{
+    lilv_instance_deactivate(instance_);
+    lilv_instance_activate(instance_);
+}
+
 void Lv2Instance::connectAudio(const std::vector<float *> &inputs, const std::vector<float *> &outputs)
 {
     for (std::size_t c = 0; c < inputs_.size(); c++) {

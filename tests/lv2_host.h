@@ -54,6 +54,10 @@ public:
     // returns the output, interleaved.
     std::vector<float> run(const std::vector<float> &frames, int blockFrames);
 
+    // Deactivated and activated again, as a host does when it stops and
+    // starts the transport.
+    void reactivate();
+
     // The plug-in's own calls, on buffers of the caller's, one per channel.
     void connectAudio(const std::vector<float *> &inputs, const std::vector<float *> &outputs);
     void runConnected(uint32_t frames) { lilv_instance_run(instance_, frames); }

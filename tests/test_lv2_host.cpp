@@ -143,6 +143,24 @@ TEST(Lv2Host, InstancesKeepToThemselves)
     }
 }
 
+// After a run, activated again: the next run is that of a new instance,
+// with every filter history and delay line at rest.
+TEST(Lv2Host, ActivationStartsFromRest)
+{
+    const int32_t frames = 9000;
+    for (const auto &uri : world().pluginUris()) {
+        SCOPED_TRACE(uri);
+        const int channels = channelsOf(uri);
+        const auto presets = world().presets(uri);
+        const auto x = signal(frames, channels, 13), y = signal(frames, channels, 14);
+        Lv2Instance instance(world(), uri, kRate);
+        instance.set(presets.front().values);
+        instance.run(x, 256);
+        instance.reactivate();
+        EXPECT_TRUE(sameSamples(instance.run(y, 256), lv2Output(uri, presets.front().values, y, 256)));
+    }
+}
+
 // A gain changed between two calls. Against the runs at the old value (a)
 // and at the new one (b) all along, the changed run c has applied the
 // fraction e = (c - a) / (b - a) of the change: 0 before the change, then
