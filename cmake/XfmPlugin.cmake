@@ -75,3 +75,14 @@ endfunction()
 function(xfm_register_plugin name)
   set_property(GLOBAL APPEND PROPERTY XFM_PLUGINS ${name})
 endfunction()
+
+# xfm_add_lv2_effect(NAME SOURCES kernel.c ... lv2.c)
+#
+# Hands the plug-in's DSP kernel and LV2 adapter to the LV2 bundle (lv2/),
+# which builds them into its own shared library on native targets.
+function(xfm_add_lv2_effect name)
+  cmake_parse_arguments(E "" "" "SOURCES" ${ARGN})
+  list(TRANSFORM E_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY XFM_LV2_EFFECTS ${name})
+  set_property(GLOBAL APPEND PROPERTY XFM_LV2_SOURCES ${E_SOURCES})
+endfunction()

@@ -12,6 +12,14 @@
 extern "C" {
 #endif
 
+enum {
+    /* The rings hold the longest delay: 60 seconds. */
+    ECHO_RING_SECONDS = 60,
+    /* Rings for faster rates would not fit the host's 32-bit address space
+     * (and their sizes its memory calls). */
+    ECHO_MAX_SAMPLE_RATE = 1000000,
+};
+
 /* A delay line of float slots at positions 1 to length (slot 0 is never
  * used). A new ring is silent; its slots are zeroed only as the echo first
  * reaches them, so a run touches no more of a long ring than it uses. */
@@ -35,6 +43,12 @@ typedef struct EchoBlock {
 
 /* memory holds length + 1 floats. */
 void startEchoRing(EchoRing *ring, float *memory, int32_t length);
+
+/* The block's values from the settings as they are at its start, for rings
+ * of ringLength slots; also the equalizer's weights (setBandWeights).
+ * openFrames is left to the caller. */
+void startEchoBlock(EchoBlock *block, EchoEqualizer *eq, const volatile EchoSettings *settings,
+                    uint32_t sampleRate, int32_t ringLength);
 
 /* Run the echo over count frames in place: one value per frame in mono,
  * left and right interleaved in stereo. eq is primed for the run and holds

@@ -54,7 +54,10 @@ void primeBandFilters(EchoEqualizer *eq, int32_t sampleRate)
 void setBandWeights(EchoEqualizer *eq, const int32_t cut[EQ_BANDS])
 {
     for (int k = 0; k < EQ_BANDS; k++)
-        eq->weight[k] = pow(10, cut[k] * (1.0 / 15000) * -0.75) - 1;
+        if (cut[k] != eq->cut[k]) {
+            eq->cut[k] = cut[k];
+            eq->weight[k] = pow(10, cut[k] * (1.0 / 15000) * -0.75) - 1;
+        }
 }
 
 static __m128d pair(double left, double right)

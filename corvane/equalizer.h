@@ -49,6 +49,7 @@ typedef struct EchoEqualizer {
      * bandsInUse - 1 are used. */
     int bandsInUse;
     double weight[EQ_BANDS]; /* of the current block */
+    int32_t cut[EQ_BANDS];   /* the cuts the weights belong to */
 } EchoEqualizer;
 
 /* One step of section k at centre frequency f and rate fs:
@@ -61,7 +62,8 @@ double stepBandFilter(EchoEqualizer *eq, int k, double x, int16_t frequency, int
 void primeBandFilters(EchoEqualizer *eq, int32_t sampleRate);
 
 /* Once per block: weight_k = 10^(-cut_k / 20000) - 1 from the band cuts in
- * thousandths of a decibel. */
+ * thousandths of a decibel, computed again only for a cut that changed (a
+ * cut of 0 has the weight 0 an all-zero record holds). */
 void setBandWeights(EchoEqualizer *eq, const int32_t cut[EQ_BANDS]);
 
 /* The sections of one block, taken out of the equalizer by loadEchoBands

@@ -21,6 +21,20 @@ enum {
     FULL_SCALE = 15000,
 };
 
+/* The scales and ranges the dialog shows and the controls (corvane/controls.c)
+ * use. Decays and initial volumes in percent: value / 150. */
+#define CORVANE_STEPS_PER_PERCENT (FULL_SCALE / 100.0)
+#define CORVANE_DECAY_MAX_PERCENT 100.0
+/* An initial volume reaches 1,000 %; the engine takes no more. */
+#define CORVANE_VOLUME_MAX_PERCENT 1000.0
+/* Delays in milliseconds: at least 1e-9; the engine takes no more than a
+ * minute. */
+#define CORVANE_DELAY_MIN_MS 1e-9
+#define CORVANE_DELAY_MAX_MS 60000.0
+/* Band cuts in 1/1000 dB, shown as -value / 1000 dB, down to -15 dB. */
+#define CORVANE_EQ_STEPS_PER_DB (-1000.0)
+#define CORVANE_EQ_MIN_DB (-15.0)
+
 typedef struct EchoSettings {
     int32_t decayLeft;               /* share fed back per repeat, 15000 = 100 % */
     int32_t decayRight;

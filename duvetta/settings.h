@@ -11,6 +11,30 @@
 /* The preset section: factory presets and the dialog's preset panel. */
 #define DUVETTA_PRESET_SECTION "Duvetta v1.0"
 
+/* The scales and ranges the dialog shows and the controls (duvetta/controls.c)
+ * use. The left and right levels in percent, value / 200: up to 100 % by the
+ * slider, 200 % typed. */
+#define DUVETTA_LEVEL_STEPS_PER_PERCENT 200.0
+#define DUVETTA_LEVEL_MAX_PERCENT 200.0
+/* The mid and side levels in percent, value / 100 - 100: -100 to +100 %. */
+#define DUVETTA_MID_SIDE_STEPS_PER_PERCENT 100.0
+#define DUVETTA_MID_SIDE_OFFSET_PERCENT (-100.0)
+#define DUVETTA_MID_SIDE_MIN_PERCENT (-100.0)
+#define DUVETTA_MID_SIDE_MAX_PERCENT 100.0
+/* Equalizer gains in decibels, value / 10 - 12: -12 to +12 dB. */
+#define DUVETTA_GAIN_STEPS_PER_DB 10.0
+#define DUVETTA_GAIN_OFFSET_DB (-12.0)
+#define DUVETTA_GAIN_MIN_DB (-12.0)
+#define DUVETTA_GAIN_MAX_DB 12.0
+/* Equalizer centre frequencies in hertz. */
+#define DUVETTA_FREQUENCY_MIN_HZ 20.0
+#define DUVETTA_FREQUENCY_MAX_HZ 20480.0
+/* Equalizer Q: value / 100 + 1, from 1 to 7. */
+#define DUVETTA_Q_STEPS_PER_UNIT 100.0
+#define DUVETTA_Q_OFFSET 1.0
+#define DUVETTA_Q_MIN 1.0
+#define DUVETTA_Q_MAX 7.0
+
 typedef struct MixerSettings {
     int32_t levelLeft;      /* left input in the left output: 20000 = factor 1.0 */
     int32_t levelRight;     /* right input in the right output: same scale */

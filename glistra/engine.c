@@ -21,22 +21,6 @@ static StimulatorMemory memory;
  * afresh for every block (effect only for every sample). */
 typedef const volatile StimulatorSettings Settings;
 
-typedef struct BlockValues {
-    SideChain chains[2]; /* left or only channel, right channel */
-    int32_t spread;
-} BlockValues;
-
-static void deriveBlockValues(BlockValues *v, Settings *s, int stereo, uint32_t sampleRate)
-{
-    if (!stereo) {
-        sideChainMono(&v->chains[0], s->mixLeft, s->driveLeft, s->cutoffLeft, sampleRate);
-        return;
-    }
-    sideChainStereo(&v->chains[0], s->mixLeft, s->driveLeft, s->cutoffLeft, sampleRate);
-    sideChainStereo(&v->chains[1], s->mixRight, s->driveRight, s->cutoffRight, sampleRate);
-    v->spread = spreadFrames(s->stereoSpread, sampleRate);
-}
-
 static void stimulateSelection(XfmContext *context, Settings *s, float *buffer, int stereo)
 {
     const int32_t formatWord = XFM_FORMAT_FLOAT + (stereo ? 2 : 1);
@@ -49,8 +33,8 @@ static void stimulateSelection(XfmContext *context, Settings *s, float *buffer, 
         return;
     int64_t current = context->selectionStart, remaining = total;
     while (remaining > 0) {
-        BlockValues v;
-        deriveBlockValues(&v, s, stereo, sampleRate);
+        StimulatorBlock v;
+        startStimulatorBlock(&v, s, stereo, sampleRate);
         int32_t n = remaining < blockFrames ? (int32_t)remaining : blockFrames;
         readSamples(context, buffer, (int32_t)current, n, formatWord);
         remaining -= n;

@@ -10,6 +10,15 @@
 /* The section of the host's preset file that holds glistra's presets. */
 #define GLISTRA_PRESET_SECTION "Glistra v1.1"
 
+/* The scales and ranges the dialog shows and the controls (glistra/controls.c)
+ * use. Mix, drive and stereo spread in percent: value / 200, up to 100 %. */
+#define GLISTRA_STEPS_PER_PERCENT 200.0
+#define GLISTRA_PERCENT_MAX 100.0
+/* Cutoffs in hertz: value / 2 + 5000, from 5000 to 15000 Hz. */
+#define GLISTRA_CUTOFF_STEPS_PER_HZ 2.0
+#define GLISTRA_CUTOFF_MIN_HZ 5000.0
+#define GLISTRA_CUTOFF_MAX_HZ 15000.0
+
 typedef struct StimulatorSettings {
     int32_t mixLeft;       /* 0..20000 = 0..100 % harmonics added (left or only channel) */
     int32_t mixRight;

@@ -59,6 +59,18 @@ int32_t spreadFrames(int32_t stereoSpread, uint32_t sampleRate)
     return (int32_t)frames;
 }
 
+void startStimulatorBlock(StimulatorBlock *block, const volatile StimulatorSettings *settings, int stereo,
+                          uint32_t sampleRate)
+{
+    if (!stereo) {
+        sideChainMono(&block->chains[0], settings->mixLeft, settings->driveLeft, settings->cutoffLeft, sampleRate);
+        return;
+    }
+    sideChainStereo(&block->chains[0], settings->mixLeft, settings->driveLeft, settings->cutoffLeft, sampleRate);
+    sideChainStereo(&block->chains[1], settings->mixRight, settings->driveRight, settings->cutoffRight, sampleRate);
+    block->spread = spreadFrames(settings->stereoSpread, sampleRate);
+}
+
 /* Recomputes the coefficients when the cutoff or the rate has changed. */
 static void highPassTune(HighPassSlot *slot, float cutoff, uint32_t sampleRate)
 {

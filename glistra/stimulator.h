@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include "glistra/settings.h"
+
 /* 40 ms at sample rates up to 480,000 Hz. */
 enum { SPREAD_SLOTS = 19200 };
 
@@ -51,6 +53,16 @@ void sideChainStereo(SideChain *chain, int32_t mix, int32_t drive, int32_t cutof
 
 /* The delay of the right side chain in frames, at most SPREAD_SLOTS. */
 int32_t spreadFrames(int32_t stereoSpread, uint32_t sampleRate);
+
+/* What a block works with, from the settings at its start: mono uses the
+ * left chain alone. */
+typedef struct StimulatorBlock {
+    SideChain chains[2]; /* left or only channel, right channel */
+    int32_t spread;
+} StimulatorBlock;
+
+void startStimulatorBlock(StimulatorBlock *block, const volatile StimulatorSettings *settings, int stereo,
+                          uint32_t sampleRate);
 
 /* Processes frames in place. effectOnly is read for every sample, so a
  * switch flipped while a block runs takes effect at once. */

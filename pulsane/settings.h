@@ -24,6 +24,21 @@ enum {
     WAVEFORM_BEAT = 6,
 };
 
+/* The scales and ranges the dialog shows and the controls (pulsane/controls.c)
+ * use. Depths in percent: value / 500. */
+#define PULSANE_STEPS_PER_PERCENT 500.0
+#define PULSANE_DEPTH_MAX_PERCENT 100.0
+/* Rates in hertz (value / 30000) or beats per minute (value / 500), at
+ * least one step and at most 20 Hz, 1200 bpm. */
+#define PULSANE_STEPS_PER_HERTZ 30000.0
+#define PULSANE_STEPS_PER_BPM 500.0
+#define PULSANE_RATE_MIN_HERTZ (1 / PULSANE_STEPS_PER_HERTZ)
+#define PULSANE_RATE_MAX_HERTZ 20.0
+/* Starting phases in degrees: value / 100. */
+#define PULSANE_STEPS_PER_DEGREE 100.0
+#define PULSANE_PHASE_MAX_DEGREES 360.0
+#define PULSANE_SMOOTH_MAX 50
+
 typedef struct ModulationSettings {
     int32_t absoluteAmplitude; /* gain runs from 0 to the depth instead of swinging around 1 */
     int32_t lockLeftRight;     /* dialog only: right follows left */

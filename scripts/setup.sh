@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything the project needs on a fresh Debian machine: the native
-# toolchain and test libraries, the i686 mingw-w64 cross toolchain, and 32-bit
-# Wine (with Xvfb) to run the Windows tests, and what making and checking the
+# toolchain and test libraries, the i686 mingw-w64 cross toolchain, 32-bit
+# Wine (with Xvfb) to run the Windows tests, the LV2 headers, host library and
+# tools for the LV2 bundle and its tests, and what making and checking the
 # packages takes (dpkg-shlibdeps, lintian, man, lv2ls, serdi). Safe to run again.
 set -euo pipefail
 
@@ -15,7 +16,8 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32 xvfb xauth
   libsndfile1-dev libcli11-dev sox espeak-ng
-  dpkg-dev file lintian man-db lilv-utils serdi
+  lv2-dev liblilv-dev lilv-utils sordi
+  dpkg-dev file lintian man-db serdi
 )
 
 missing=()

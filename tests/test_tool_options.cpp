@@ -1,14 +1,18 @@
 // The tool's options, parsed and checked without files: what --set accepts,
-// and the command line a batch hands each worker process.
+// controls in their units and raw fields, and the command line a batch
+// hands each worker process.
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "corvane/settings.h"
+#include "driver/presets.h"
 #include "tests/support.h"
 #include "tools/apply.h"
 #include "tools/audio_file.h"
 #include "tools/command_line.h"
+#include "tools/fields.h"
 
 namespace xfm::test {
 namespace {
@@ -102,6 +106,101 @@ TEST(ToolOptions, SetRefusesWhatTheFieldCannotHold)
     tool::configure(instance, "corvane", options);
     EXPECT_EQ(instance.settings<EchoSettings>().delayLeft, -0.5);
     EXPECT_EQ(instance.settings<EchoSettings>().decayLeft, INT32_MIN);
+}
+
+// A control in its unit, or in another unit it converts from, sets its field
+// to the value the dialog would store.
+TEST(ToolOptions, SetTakesControlsInTheirUnits)
+{
+    struct Case {
+        const char *plugin, *set, *field;
+        double expected;
+    };
+    const Case cases[] = {
+        {"corvane", "decay_left=60", "decayLeft", 9000},
+        {"corvane", "decay_right=96.3466667%", "decayRight", 14452},
+        {"corvane", "delay_left=250ms", "delayLeft", 250},
+        {"corvane", "delay_left=0.5s", "delayLeft", 500},
+        {"corvane", "delay_left=120bpm", "delayLeft", 500},
+        {"corvane", "delay_left=4 Hz", "delayLeft", 250},
+        {"corvane", "delay_right=900.09", "delayRight", 900.09},
+        {"corvane", "volume_left=1000", "initialVolumeLeft", 150000},
+        {"corvane", "eq_31=-10.5dB", "eqCut0", 10500},
+        {"corvane", "enable_eq=off", "enableEq", 0},
+        {"corvane", "phase_invert=on", "phaseInvert", 1},
+        {"pulsane", "rate_left=240bpm", "frequencyLeft", 120000},
+        {"pulsane", "rate_right=4.0003333", "frequencyRight", 120010},
+        {"pulsane", "depth_left=87.75", "amplitudeLeft", 43875},
+        {"pulsane", "phase_right=309.42deg", "phaseRight", 30942},
+        {"pulsane", "waveform_left=saw_up", "waveformLeft", 4},
+        {"pulsane", "waveform_right=Saw Down", "waveformRight", 5},
+        {"pulsane", "waveform_right=6", "waveformRight", 6},
+        {"pulsane", "smooth_left=50", "smoothLeft", 50},
+        {"duvetta", "level_left=63.42", "levelLeft", 12684},
+        {"duvetta", "level_mid=-100", "levelMid", 0},
+        {"duvetta", "level_side=-6.09", "levelSide", 9391},
+        {"duvetta", "gain_side=5dB", "gainSide", 170},
+        {"duvetta", "freq_side=6399.37Hz", "freqSide", 6399.37},
+        {"duvetta", "freq_mid=8kHz", "freqMid", 8000},
+        {"duvetta", "q_mid=7", "qMid", 600},
+        {"duvetta", "mute_side=yes", "muteSide", 1},
+        {"glistra", "cutoff_left=7500", "cutoffLeft", 5000},
+        {"glistra", "spread=37", "stereoSpread", 7400},
+        {"glistra", "drive_right=89.6", "driveRight", 17920},
+    };
+    const auto plugins = builtPlugins();
+    for (const Case &c : cases) {
+        if (std::find(plugins.begin(), plugins.end(), c.plugin) == plugins.end())
+            continue;
+        Instance instance(plugin(c.plugin));
+        instance.init();
+        tool::RunOptions options;
+        options.sets = {c.set};
+        tool::configure(instance, c.plugin, options);
+        const XfmQueryInfo &info = instance.library().info();
+        SettingsLayout layout(info.paramTypes, info.presetMask);
+        const auto names = tool::fieldNames(c.plugin);
+        const auto named = std::find_if(names.begin(), names.end(),
+                                        [&](const tool::FieldName &n) { return std::strcmp(n.name, c.field) == 0; });
+        ASSERT_NE(named, names.end()) << c.field;
+        const FieldValue value = readField(instance.settingsBytes(), layout.fields()[std::size_t(named - names.begin())]);
+        const double actual = std::holds_alternative<int32_t>(value) ? std::get<int32_t>(value) : std::get<double>(value);
+        EXPECT_EQ(actual, c.expected) << c.plugin << " " << c.set;
+    }
+}
+
+TEST(ToolOptions, SetRefusesControlValuesOutsideTheirRange)
+{
+    const auto plugins = builtPlugins();
+    if (std::find(plugins.begin(), plugins.end(), "pulsane") == plugins.end())
+        GTEST_SKIP() << "needs pulsane (scales, choices and switches)";
+    Instance instance(plugin("pulsane"));
+    instance.init();
+    const auto defaults = instance.settingsBytes();
+    const std::pair<const char *, const char *> cases[] = {
+        {"depth_left=150", "beyond 0 .. 100 %"},
+        {"depth_left=-1", "beyond"},
+        {"rate_left=0", "beyond"},
+        {"rate_left=1300bpm", "beyond"},
+        {"rate_left=4 parsecs", "not a unit of rate_left"},
+        {"depth_left=much", "not a number"},
+        {"depth_left=nan", "not a number"},
+        {"waveform_left=wobble", "not a choice of waveform_left"},
+        {"waveform_left=7", "not a choice"},
+        {"absolute=maybe", "not on or off"},
+        {"depth_lft=40", "did you mean 'depth_left'"},
+    };
+    for (const auto &[set, message] : cases) {
+        tool::RunOptions options;
+        options.sets = {set};
+        try {
+            tool::configure(instance, "pulsane", options);
+            ADD_FAILURE() << set << " was taken";
+        } catch (const tool::ToolError &error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << set << ": " << error.what();
+        }
+        EXPECT_EQ(instance.settingsBytes(), defaults) << set;
+    }
 }
 
 }  // namespace

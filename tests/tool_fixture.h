@@ -34,10 +34,11 @@ inline std::filesystem::path xfmProgram()
     return programDirectory().parent_path() / "xfm";
 }
 
-// Runs xfm with ARGS to the end; ENVIRONMENT is "NAME=VALUE ..." for the shell.
-inline Result xfm(const std::vector<std::string> &args, const std::string &environment = "")
+// Runs a program with its ARGS to the end; ENVIRONMENT is "NAME=VALUE ..."
+// for the shell.
+inline Result runProgram(const std::string &environment, const std::vector<std::string> &args)
 {
-    std::string command = environment + " " + quote(xfmProgram().string());
+    std::string command = environment;
     for (const auto &arg : args)
         command += " " + quote(arg);
     FILE *pipe = popen((command + " 2>&1").c_str(), "r");
@@ -47,6 +48,14 @@ inline Result xfm(const std::vector<std::string> &args, const std::string &envir
         output.append(buffer, n);
     int status = pclose(pipe);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
+}
+
+// Runs xfm with ARGS to the end.
+inline Result xfm(const std::vector<std::string> &args, const std::string &environment = "")
+{
+    std::vector<std::string> command = {xfmProgram().string()};
+    command.insert(command.end(), args.begin(), args.end());
+    return runProgram(environment, command);
 }
 
 class Tool : public testing::Test {

@@ -64,25 +64,8 @@ void configure(Instance &instance, std::string_view plugin, const RunOptions &op
         applyPreset(layout, settings, *line);
     }
 
-    auto names = fieldNames(plugin);
-    std::vector<std::string> known;
-    for (const auto &field : names)
-        known.emplace_back(field.name);
-    for (const auto &assignment : options.sets) {
-        auto equals = assignment.find('=');
-        if (equals == std::string::npos)
-            throw ToolError("--set takes FIELD=VALUE, not '" + assignment + "'");
-        std::string name = assignment.substr(0, equals);
-        auto found = std::find(known.begin(), known.end(), name);
-        if (found == known.end() || std::size_t(found - known.begin()) >= layout.fields().size())
-            throw ToolError("unknown field '" + name + "' of " + std::string(plugin) + didYouMean(name, known));
-        const SettingsField &field = layout.fields()[found - known.begin()];
-        try {
-            writeField(settings, field, parseFieldValue(field.type, assignment.substr(equals + 1)));
-        } catch (const PresetError &error) {
-            throw ToolError("--set " + name + ": " + error.what());
-        }
-    }
+    for (const auto &assignment : options.sets)
+        assign(plugin, layout, settings, assignment);
     instance.setSettingsBytes(settings);
 }
 

@@ -9,7 +9,9 @@ namespace {
 void addRunOptions(CLI::App &command, RunOptions &options)
 {
     command.add_option("--preset", options.preset, "Factory preset to start from (see 'xfm presets')");
-    command.add_option("--set", options.sets, "FIELD=VALUE, after the preset (see 'xfm info')")
+    command.add_option("--set", options.sets,
+                       "CONTROL=VALUE in its unit (delay_left=250ms) or raw FIELD=VALUE, after the preset "
+                       "(see 'xfm info')")
         ->allow_extra_args(false);
     command.add_option("--start", options.start, "Start of the selection: frames, or seconds with 's' (1.5s)");
     command.add_option("--end", options.end, "End of the selection (exclusive), same forms; default: file end");
@@ -27,7 +29,7 @@ std::unique_ptr<CLI::App> makeCommandLine(CommandLine &line)
     line.jobs = int(std::max(1u, std::thread::hardware_concurrency()));
 
     line.list = app->add_subcommand("list", "List the plug-ins found, with menu path and description");
-    line.info = app->add_subcommand("info", "Show a plug-in's settings fields, defaults and preset membership");
+    line.info = app->add_subcommand("info", "Show a plug-in's controls with units, ranges and defaults, and its settings fields");
     line.info->add_option("plugin", line.plugin, "Plug-in name")->required();
     line.presets = app->add_subcommand("presets", "Print a plug-in's factory presets");
     line.presets->add_option("plugin", line.plugin, "Plug-in name")->required();

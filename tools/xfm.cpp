@@ -30,6 +30,7 @@ int listPlugins()
     return 0;
 }
 
+// The controls in their units, then the raw settings fields.
 int showInfo(const std::string &plugin)
 {
     auto library = loadPlugin(plugin);
@@ -39,15 +40,39 @@ int showInfo(const std::string &plugin)
     SettingsLayout layout(info.paramTypes, info.presetMask);
     auto settings = instance.settingsBytes();
     auto names = fieldNames(plugin);
+    auto fieldName = [&](std::size_t index) { return index < names.size() ? names[index].name : "?"; };
 
     std::cout << info.menuPath << " — " << info.description << "\n"
-              << "settings: " << info.settingsSize << " bytes\n\n"
-              << std::left << std::setw(26) << "field" << std::setw(8) << "type" << std::setw(10) << "default"
-              << std::setw(8) << "preset" << "meaning\n";
+              << "settings: " << info.settingsSize << " bytes\n";
+    if (const PluginControls *controls = pluginControls(plugin)) {
+        std::cout << "\ncontrols (--set NAME=VALUE, the value in the unit shown or with its own unit: a delay\n"
+                     "also in s, Hz or bpm, a frequency also in kHz or bpm):\n"
+                  << std::left << std::setw(16) << "name" << std::setw(14) << "default" << std::setw(20) << "field"
+                  << "meaning and range\n";
+        for (int i = 0; i < controls->count; i++) {
+            const Control &control = controls->controls[i];
+            std::string range;
+            if (control.kind == CONTROL_SWITCH)
+                range = "on or off";
+            for (int c = 0; c < control.choiceCount; c++)
+                range += (c ? ", " : "") + std::string(control.choices[c].label);
+            if (control.kind == CONTROL_SCALE)
+                range = formatControlValue(control, control.minimum) + " .. " +
+                        formatControlValue(control, control.maximum);
+            std::string field = "?";
+            for (const auto &f : layout.fields())
+                if (f.offset == control.field)
+                    field = fieldName(f.index);
+            std::cout << std::setw(16) << control.symbol << std::setw(14)
+                      << formatControlValue(control, controlValue(&control, settings.data())) << std::setw(20) << field
+                      << control.name << (control.stereo ? " (stereo)" : "") << ": " << range << "\n";
+        }
+    }
+    std::cout << "\nfields (--set FIELD=VALUE, raw settings):\n" << std::left << std::setw(26) << "field"
+              << std::setw(8) << "type" << std::setw(10) << "default" << std::setw(8) << "preset" << "meaning\n";
     for (const auto &field : layout.fields()) {
-        const char *name = field.index < names.size() ? names[field.index].name : "?";
         const char *meaning = field.index < names.size() ? names[field.index].meaning : "";
-        std::cout << std::setw(26) << name << std::setw(8) << (field.type == 'l' ? "int32" : "real")
+        std::cout << std::setw(26) << fieldName(field.index) << std::setw(8) << (field.type == 'l' ? "int32" : "real")
                   << std::setw(10) << formatFieldValue(readField(settings, field)) << std::setw(8)
                   << (field.inPreset ? "yes" : "no") << meaning << "\n";
     }

@@ -1,0 +1,85 @@
+#include "host/controls.h"
+
+#include <math.h>
+#include <string.h>
+
+double controlField(const Control *control, const void *settings)
+{
+    const char *at = (const char *)settings + control->field;
+    if (control->type == 'd') {
+        double value;
+        memcpy(&value, at, sizeof value);
+        return value;
+    }
+    int32_t value;
+    memcpy(&value, at, sizeof value);
+    return value;
+}
+
+/* An integer field takes the nearest whole number, within its range. */
+void setControlField(const Control *control, void *settings, double field)
+{
+    char *at = (char *)settings + control->field;
+    if (control->type == 'd') {
+        memcpy(at, &field, sizeof field);
+        return;
+    }
+    const double whole = round(field);
+    const int32_t value = whole >= 2147483647.0 ? INT32_MAX : whole <= -2147483648.0 ? INT32_MIN : (int32_t)whole;
+    memcpy(at, &value, sizeof value);
+}
+
+double controlValue(const Control *control, const void *settings)
+{
+    const double field = controlField(control, settings);
+    if (control->kind != CONTROL_SCALE)
+        return field;
+    return field / control->stepsPerUnit + control->offset;
+}
+
+static double nearestChoice(const Control *control, double value)
+{
+    double best = control->choices[0].value;
+    for (int i = 1; i < control->choiceCount; i++)
+        if (fabs(control->choices[i].value - value) < fabs(best - value))
+            best = control->choices[i].value;
+    return best;
+}
+
+void setControl(const Control *control, void *settings, double value)
+{
+    if (isnan(value))
+        return;
+    switch (control->kind) {
+    case CONTROL_SWITCH:
+        setControlField(control, settings, value >= 0.5 ? 1 : 0);
+        return;
+    case CONTROL_CHOICE:
+        setControlField(control, settings, nearestChoice(control, value));
+        return;
+    case CONTROL_SCALE:
+        if (value < control->minimum)
+            value = control->minimum;
+        if (value > control->maximum)
+            value = control->maximum;
+        setControlField(control, settings, (value - control->offset) * control->stepsPerUnit);
+        return;
+    }
+}
+
+const Control *findControl(const PluginControls *controls, const char *symbol)
+{
+    for (int i = 0; i < controls->count; i++)
+        if (strcmp(controls->controls[i].symbol, symbol) == 0)
+            return &controls->controls[i];
+    return NULL;
+}
+
+const char *controlUnitSymbol(ControlUnit unit)
+{
+    static const char *const symbols[] = {
+        [UNIT_NONE] = "",     [UNIT_PERCENT] = "%", [UNIT_MILLISECONDS] = "ms",
+        [UNIT_HERTZ] = "Hz",  [UNIT_DECIBELS] = "dB", [UNIT_DEGREES] = "deg",
+    };
+    return symbols[unit];
+}

@@ -1,0 +1,73 @@
+/* The plug-ins of the bundle and their ports. */
+#include "lv2/effect.h"
+
+#include <math.h>
+
+#include "corvane/controls.h"
+#include "duvetta/controls.h"
+#include "glistra/controls.h"
+#include "pulsane/controls.h"
+
+extern const Lv2Kernel corvaneLv2, pulsaneLv2, duvettaLv2, glistraLv2;
+
+#define EFFECT(uri, name, plugin, lv2Class, channels)                                                  \
+    {{uri, lv2Instantiate, lv2ConnectPort, lv2Activate, lv2Run, NULL, lv2Cleanup, NULL}, name, #plugin, \
+     lv2Class, channels, &plugin##Controls, &plugin##Lv2}
+
+const Lv2Effect lv2Effects[] = {
+    EFFECT("urn:xfm:corvane:mono", "Corvane (mono)", corvane, "DelayPlugin", 1),
+    EFFECT("urn:xfm:corvane:stereo", "Corvane (stereo)", corvane, "DelayPlugin", 2),
+    EFFECT("urn:xfm:pulsane:mono", "Pulsane (mono)", pulsane, "ModulatorPlugin", 1),
+    EFFECT("urn:xfm:pulsane:stereo", "Pulsane (stereo)", pulsane, "ModulatorPlugin", 2),
+    EFFECT("urn:xfm:duvetta:stereo", "Duvetta (stereo)", duvetta, "MixerPlugin", 2),
+    EFFECT("urn:xfm:glistra:mono", "Glistra (mono)", glistra, "FilterPlugin", 1),
+    EFFECT("urn:xfm:glistra:stereo", "Glistra (stereo)", glistra, "FilterPlugin", 2),
+};
+
+const int lv2EffectCount = sizeof lv2Effects / sizeof lv2Effects[0];
+
+static int hasPort(const Lv2Effect *effect, const Control *control)
+{
+    return effect->channels == 2 || !control->stereo;
+}
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor *lv2_descriptor(uint32_t index)
+{
+    return index < (uint32_t)lv2EffectCount ? &lv2Effects[index].descriptor : NULL;
+}
+
+int lv2PortCount(const Lv2Effect *effect)
+{
+    int ports = 2 * effect->channels;
+    for (int i = 0; i < effect->controls->count; i++)
+        ports += hasPort(effect, &effect->controls->controls[i]);
+    return ports;
+}
+
+const Control *lv2PortControl(const Lv2Effect *effect, int port)
+{
+    port -= 2 * effect->channels;
+    for (int i = 0; port >= 0 && i < effect->controls->count; i++) {
+        const Control *control = &effect->controls->controls[i];
+        if (hasPort(effect, control) && port-- == 0)
+            return control;
+    }
+    return NULL;
+}
+
+/* n / 10^d is the correctly rounded quotient of two exact reals, as a
+ * decimal reader would give for the digits of n with d of them after the
+ * point. */
+double lv2PortValue(float port)
+{
+    double scale = 1.0;
+    for (int digits = 0; digits <= 17; digits++, scale *= 10.0) {
+        const double scaled = nearbyint((double)port * scale);
+        if (!(fabs(scaled) < 9007199254740992.0)) /* 2^53: beyond, no whole number is exact */
+            break;
+        const double value = scaled / scale;
+        if ((float)value == port)
+            return value;
+    }
+    return port;
+}

@@ -1,0 +1,223 @@
+/* One LV2 plug-in instance: its ports, the settings block the control ports
+ * are read into at the start of every run, the gains gliding to new values,
+ * and the plug-in's own state. run() allocates nothing, takes no lock and
+ * makes no system call. */
+#include <lv2/core/lv2.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "lv2/effect.h"
+
+enum {
+    /* Frames handed to the plug-in at a time, interleaved. */
+    CHUNK_FRAMES = 1024,
+    /* A gain that changes glides to its new value in steps of this many
+     * frames. */
+    RAMP_STEP_FRAMES = 8,
+};
+
+/* ... over about this long. */
+static const double RAMP_SECONDS = 0.005;
+
+/* The host wave editor's scale: full scale is 32768 rather than 1. */
+static const float TO_HOST_SCALE = 32768.0f;
+static const float FROM_HOST_SCALE = 1.0f / 32768.0f;
+
+typedef union SettingsBlock {
+    double align;
+    unsigned char bytes[LV2_MAX_SETTINGS_BYTES];
+} SettingsBlock;
+
+typedef struct Instance {
+    const Lv2Effect *effect;
+    void *state;
+    const float *input[LV2_MAX_CHANNELS];
+    float *output[LV2_MAX_CHANNELS];
+    const float *controlPort[LV2_MAX_CONTROLS];
+    const Control *control[LV2_MAX_CONTROLS]; /* behind each control port */
+    int controlCount;
+    float seen[LV2_MAX_CONTROLS];              /* port values last read */
+    /* target: what the ports ask for; current: what the plug-in processes
+     * with; from: the glide's starting point. */
+    SettingsBlock target, current, from;
+    int32_t rampSteps;     /* steps of a glide */
+    int32_t rampStep;      /* the step under way, or rampSteps when none */
+    int32_t stepFramesLeft;
+    int fresh;             /* no run since activation: the ports hold from the start */
+    float frames[LV2_MAX_CHANNELS * CHUNK_FRAMES];
+} Instance;
+
+static int fieldSize(const Control *control)
+{
+    return control->type == 'd' ? 8 : 4;
+}
+
+static int sameField(const Control *control, const SettingsBlock *a, const SettingsBlock *b)
+{
+    return memcmp(a->bytes + control->field, b->bytes + control->field, (size_t)fieldSize(control)) == 0;
+}
+
+static void copyField(const Control *control, SettingsBlock *to, const SettingsBlock *from)
+{
+    memcpy(to->bytes + control->field, from->bytes + control->field, (size_t)fieldSize(control));
+}
+
+/* Step k of rampSteps: the gains k / rampSteps of the way from where they
+ * were to where the ports ask, the last step exactly there. */
+static void setRampStep(Instance *in, int32_t k)
+{
+    for (int i = 0; i < in->controlCount; i++) {
+        const Control *control = in->control[i];
+        if (!control->ramped)
+            continue;
+        if (k >= in->rampSteps) {
+            copyField(control, &in->current, &in->target);
+            continue;
+        }
+        const double from = controlField(control, in->from.bytes);
+        const double to = controlField(control, in->target.bytes);
+        setControlField(control, in->current.bytes, from + (to - from) * k / in->rampSteps);
+    }
+}
+
+static void startRamp(Instance *in)
+{
+    in->from = in->current;
+    in->rampStep = 0;
+    in->stepFramesLeft = RAMP_STEP_FRAMES;
+    setRampStep(in, 1);
+}
+
+static void endRampStep(Instance *in)
+{
+    in->rampStep++;
+    in->stepFramesLeft = RAMP_STEP_FRAMES;
+    if (in->rampStep < in->rampSteps)
+        setRampStep(in, in->rampStep + 1);
+}
+
+/* The control ports as they are at the start of a run: a switch, a choice or
+ * a time takes effect at once, a gain glides there. */
+static void readControls(Instance *in)
+{
+    int glide = 0;
+    for (int i = 0; i < in->controlCount; i++) {
+        const float *port = in->controlPort[i];
+        if (!port)
+            continue;
+        const float value = *port;
+        if (!in->fresh && memcmp(&value, &in->seen[i], sizeof value) == 0)
+            continue;
+        in->seen[i] = value;
+        const Control *control = in->control[i];
+        const SettingsBlock before = in->target;
+        setControl(control, in->target.bytes, lv2PortValue(value));
+        if (control->ramped && !in->fresh)
+            glide |= !sameField(control, &in->target, &before);
+        else
+            copyField(control, &in->current, &in->target);
+    }
+    in->fresh = 0;
+    if (glide)
+        startRamp(in);
+}
+
+static void gather(Instance *in, uint32_t first, int32_t count)
+{
+    const int channels = in->effect->channels;
+    for (int c = 0; c < channels; c++) {
+        const float *input = in->input[c] + first;
+        for (int32_t i = 0; i < count; i++)
+            in->frames[channels * i + c] = input[i] * TO_HOST_SCALE;
+    }
+}
+
+static void scatter(Instance *in, uint32_t first, int32_t count)
+{
+    const int channels = in->effect->channels;
+    for (int c = 0; c < channels; c++) {
+        float *output = in->output[c] + first;
+        for (int32_t i = 0; i < count; i++)
+            output[i] = in->frames[channels * i + c] * FROM_HOST_SCALE;
+    }
+}
+
+void lv2Run(LV2_Handle handle, uint32_t frames)
+{
+    Instance *in = handle;
+    readControls(in);
+    for (uint32_t done = 0; done < frames;) {
+        int32_t count = frames - done < CHUNK_FRAMES ? (int32_t)(frames - done) : CHUNK_FRAMES;
+        const int gliding = in->rampStep < in->rampSteps;
+        if (gliding && count > in->stepFramesLeft)
+            count = in->stepFramesLeft;
+        gather(in, done, count);
+        in->effect->kernel->process(in->state, in->current.bytes, in->frames, count);
+        scatter(in, done, count);
+        done += (uint32_t)count;
+        if (gliding && (in->stepFramesLeft -= count) == 0)
+            endRampStep(in);
+    }
+}
+
+void lv2Activate(LV2_Handle handle)
+{
+    Instance *in = handle;
+    in->effect->kernel->start(in->state);
+    in->rampStep = in->rampSteps;
+    in->fresh = 1;
+}
+
+void lv2ConnectPort(LV2_Handle handle, uint32_t port, void *data)
+{
+    Instance *in = handle;
+    const int channels = in->effect->channels;
+    if (port < (uint32_t)channels)
+        in->input[port] = data;
+    else if (port < 2u * (uint32_t)channels)
+        in->output[port - channels] = data;
+    else if (port - 2u * (uint32_t)channels < (uint32_t)in->controlCount)
+        in->controlPort[port - 2 * channels] = data;
+}
+
+void lv2Cleanup(LV2_Handle handle)
+{
+    Instance *in = handle;
+    if (in->effect->kernel->destroy)
+        in->effect->kernel->destroy(in->state);
+    free(in->state);
+    free(in);
+}
+
+LV2_Handle lv2Instantiate(const LV2_Descriptor *descriptor, double sampleRate, const char *bundlePath,
+                          const LV2_Feature *const *features)
+{
+    (void)bundlePath;
+    (void)features;
+    const Lv2Effect *effect = (const Lv2Effect *)descriptor;
+    if (!(sampleRate > 0) || effect->controls->settingsSize > LV2_MAX_SETTINGS_BYTES)
+        return NULL;
+    Instance *in = calloc(1, sizeof *in);
+    if (!in)
+        return NULL;
+    in->effect = effect;
+    in->state = calloc(1, effect->kernel->stateSize);
+    if (!in->state) {
+        free(in);
+        return NULL;
+    }
+    if (!effect->kernel->create(in->state, sampleRate, effect->channels)) {
+        lv2Cleanup(in);
+        return NULL;
+    }
+    const int ports = lv2PortCount(effect);
+    for (int port = 2 * effect->channels; port < ports && in->controlCount < LV2_MAX_CONTROLS; port++)
+        in->control[in->controlCount++] = lv2PortControl(effect, port);
+    const double steps = ceil(sampleRate * RAMP_SECONDS / RAMP_STEP_FRAMES);
+    in->rampSteps = steps < 1 ? 1 : steps > 1000000 ? 1000000 : (int32_t)steps;
+    in->rampStep = in->rampSteps;
+    in->fresh = 1;
+    return in;
+}
