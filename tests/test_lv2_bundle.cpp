@@ -60,7 +60,7 @@ std::vector<std::string> bundleFiles()
     return files;
 }
 
-// sord_validate against the schemas of every LV2 specification installed
+// sord_validate against the schemas of every LV2 extension installed
 // (lv2_validate names them all).
 TEST(Lv2Bundle, ValidatesAgainstTheLv2Schemas)
 {
