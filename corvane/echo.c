@@ -108,18 +108,19 @@ FRAME_STEP void runBlock(Frames *f, float *samples, int channels, int32_t count,
     runFrames(f, samples, channels, open, count, eqBands, 0);
 }
 
-/* Whether stereo blocks with all ten bands take the four-lane loop: 1 where
- * the processor and system support AVX, 0 where not, -1 until the first such
- * block asks. */
+/* Whether stereo blocks with all ten bands take the four-lane loop: where
+ * the processor and system support AVX. It is asked anew for every block (a
+ * read of what the run-time library found at start-up), so that kernels on
+ * several threads share nothing they write; wideLoop, written only by tests
+ * and benchmarks, chooses a loop (0 or 1) instead. */
 static int wideLoop = -1;
 
 static int wideLoopUsable(void)
 {
-    if (wideLoop < 0) {
-        __builtin_cpu_init();
-        wideLoop = __builtin_cpu_supports("avx") != 0;
-    }
-    return wideLoop;
+    if (wideLoop >= 0)
+        return wideLoop;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
 }
 
 static void echoBlock(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const EchoBlock *block, float *samples,
