@@ -23,7 +23,7 @@ enum {
 
 /* The scales and ranges the dialog shows and the controls (corvane/controls.c)
  * use. Decays and initial volumes in percent: value / 150. */
-#define CORVANE_STEPS_PER_PERCENT (FULL_SCALE / 100.0)
+#define CORVANE_STEPS_PER_PERCENT ((double)FULL_SCALE / 100.0)
 #define CORVANE_DECAY_MAX_PERCENT 100.0
 /* An initial volume reaches 1,000 %; the engine takes no more. */
 #define CORVANE_VOLUME_MAX_PERCENT 1000.0
