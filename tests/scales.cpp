@@ -11,9 +11,11 @@
 
 namespace {
 
-// corvane: divided by 150 (percent) and by -1000 (decibels); the block's
-// factor; the slowest rate the hertz boxes take, that of the longest delay.
+// corvane: divided by 150 (percent) and by -1000 (decibels); the longest
+// delay; the block's factor; the slowest rate the hertz boxes take, that of
+// the longest delay.
 static_assert(CORVANE_STEPS_PER_PERCENT == 150.0 && CORVANE_EQ_STEPS_PER_DB == -1000.0);
+static_assert(CORVANE_DELAY_MAX_MS == 60000.0);
 static_assert(double(FULL_SCALE) == CORVANE_DECAY_MAX_PERCENT * CORVANE_STEPS_PER_PERCENT);
 static_assert(float(1.0 / double(FULL_SCALE)) == 6.666666740784422e-05f);
 static_assert(1000.0 / CORVANE_DELAY_MAX_MS == 1.0 / 60);
