@@ -2,7 +2,7 @@
  * derivation the host's engine and the LV2 plug-ins share. */
 #include "corvane/echo.h"
 
-static const float SCALE = (float)(1.0 / 15000); /* 15000 = 100 % */
+static const float SCALE = (float)(1.0 / FULL_SCALE); /* FULL_SCALE gives 1.0 */
 static const float MILLISECOND = 0.001f;
 static const float MAX_VOLUME = (float)(CORVANE_VOLUME_MAX_PERCENT / 100);
 

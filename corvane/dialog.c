@@ -12,49 +12,55 @@
 enum {
     ID_FLAT = 1029,
     ID_ENABLE_EQ = 1034,
-    /* The bars' steps cover 0 to 15000: 100 %, 3000 ms, a 15 dB cut. */
-    BAR_STEPS = 15000,
-};
-
-/* The delays the dialog stores: at least 1e-9 ms, and no more than the
- * 60 seconds the engine's delay lines hold (it takes anything longer as
- * that). A rate typed at or below its box's lowest value, or a value that
- * is no number, stands for the longest delay rather than for a division by
- * zero or a negative delay. */
-#define SHORTEST_DELAY 1e-9
-#define LONGEST_DELAY 60000.0
-
-/* Decays and initial volumes: 150 steps per percent, the bar's position the
- * setting itself. */
-static const DialogConversion percent = {
-    .toControl = {MAP_QUOTIENT, 0.0, 150.0, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, 150.0, 0.0},
+    /* The bars' steps cover 0 to 100 % of a decay or initial volume; on the
+     * same steps a delay bar reaches 3000 ms and a band bar a 15 dB cut. */
+    BAR_STEPS = FULL_SCALE,
 };
 
 /* The delay's bar: five steps per millisecond. */
+#define DELAY_STEPS_PER_MS 5.0
+/* The delay's other boxes: rates in beats per minute and in hertz. */
+#define MS_PER_MINUTE 60000.0
+#define MS_PER_SECOND 1000.0
+/* The rate boxes take rates from that of the longest delay (1 bpm, 1/60 Hz)
+ * up to those of a hundredth and a tenth of a millisecond. */
+#define FASTEST_BPM 6000000.0
+#define FASTEST_HERTZ 10000.0
+
+/* Decays and initial volumes in percent, the bar's position the setting
+ * itself. */
+static const DialogConversion percent = {
+    .toControl = {MAP_QUOTIENT, 0.0, CORVANE_STEPS_PER_PERCENT, 0.0},
+    .toSetting = {MAP_AFFINE, 0.0, CORVANE_STEPS_PER_PERCENT, 0.0},
+};
+
+/* The delays the bar and the boxes store lie within the range the engine
+ * uses (it takes anything longer as the longest). A rate typed at or below
+ * its box's lowest value, or a value that is no number, stands for the
+ * longest delay rather than for a division by zero or a negative delay. */
 static const DialogConversion delayPosition = {
-    .toControl = {MAP_AFFINE, 0.0, 5.0, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, 0.2, 0.0, SHORTEST_DELAY, LONGEST_DELAY},
+    .toControl = {MAP_AFFINE, 0.0, DELAY_STEPS_PER_MS, 0.0},
+    .toSetting = {MAP_AFFINE, 0.0, 1 / DELAY_STEPS_PER_MS, 0.0, CORVANE_DELAY_MIN_MS, CORVANE_DELAY_MAX_MS},
 };
 
 /* The delay's three boxes. */
 static const DialogConversion milliseconds = {
     .toControl = {MAP_AFFINE, 0.0, 1.0, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, 1.0, 0.0, SHORTEST_DELAY, LONGEST_DELAY},
+    .toSetting = {MAP_AFFINE, 0.0, 1.0, 0.0, CORVANE_DELAY_MIN_MS, CORVANE_DELAY_MAX_MS},
 };
 static const DialogConversion beatsPerMinute = {
-    .toControl = {MAP_RECIPROCAL, 60000.0},
-    .toSetting = {MAP_RECIPROCAL, 60000.0, 0.0, 0.0, SHORTEST_DELAY, LONGEST_DELAY},
+    .toControl = {MAP_RECIPROCAL, MS_PER_MINUTE},
+    .toSetting = {MAP_RECIPROCAL, MS_PER_MINUTE, 0.0, 0.0, CORVANE_DELAY_MIN_MS, CORVANE_DELAY_MAX_MS},
 };
 static const DialogConversion hertz = {
-    .toControl = {MAP_RECIPROCAL, 1000.0},
-    .toSetting = {MAP_RECIPROCAL, 1000.0, 0.0, 0.0, SHORTEST_DELAY, LONGEST_DELAY},
+    .toControl = {MAP_RECIPROCAL, MS_PER_SECOND},
+    .toSetting = {MAP_RECIPROCAL, MS_PER_SECOND, 0.0, 0.0, CORVANE_DELAY_MIN_MS, CORVANE_DELAY_MAX_MS},
 };
 
 /* A band's cut in thousandths of a decibel, shown as a gain in decibels by
  * a label (nothing is typed into it). */
 static const DialogConversion decibels = {
-    .toControl = {MAP_QUOTIENT, 0.0, -1000.0, 0.0},
+    .toControl = {MAP_QUOTIENT, 0.0, CORVANE_EQ_STEPS_PER_DB, 0.0},
 };
 
 static const DialogScale levelScale = {
@@ -98,17 +104,18 @@ static const uint16_t bandLabels[EQ_BANDS] = {BANDS(LABEL_ID)};
 /* In the order the boxes are filled; a delay's boxes of one rank (ms, bpm,
  * Hz) are partners under Lock. A typed decay above 100 % is taken as 100 %;
  * a typed initial volume is not limited. */
+#define DECAY(box, parameter) {box, parameter, &percent, 0.0, CORVANE_DECAY_MAX_PERCENT, 1, 1}
+#define MILLISECONDS(box, parameter) {box, parameter, &milliseconds, 0.0, CORVANE_DELAY_MAX_MS, 1}
+#define BPM(box, parameter) \
+    {box, parameter, &beatsPerMinute, MS_PER_MINUTE / CORVANE_DELAY_MAX_MS, FASTEST_BPM, 2, 0, 1}
+#define HERTZ(box, parameter) {box, parameter, &hertz, MS_PER_SECOND / CORVANE_DELAY_MAX_MS, FASTEST_HERTZ, 3, 0, 1}
+#define VOLUME(box, parameter) {box, parameter, &percent, 0.0, CORVANE_VOLUME_MAX_PERCENT, 1}
 static const DialogView views[] = {
-    {110, DECAY_LEFT, &percent, 0.0, 100.0, 1, 1},
-    {111, DECAY_RIGHT, &percent, 0.0, 100.0, 1, 1},
-    {112, DELAY_LEFT, &milliseconds, 0.0, 60000.0, 1},
-    {113, DELAY_RIGHT, &milliseconds, 0.0, 60000.0, 1},
-    {116, DELAY_LEFT, &beatsPerMinute, 1.0, 6000000.0, 2, 0, 1},
-    {117, DELAY_RIGHT, &beatsPerMinute, 1.0, 6000000.0, 2, 0, 1},
-    {118, DELAY_LEFT, &hertz, 1.0 / 60, 10000.0, 3, 0, 1},
-    {119, DELAY_RIGHT, &hertz, 1.0 / 60, 10000.0, 3, 0, 1},
-    {114, VOLUME_LEFT, &percent, 0.0, 1000.0, 1},
-    {115, VOLUME_RIGHT, &percent, 0.0, 1000.0, 1},
+    DECAY(110, DECAY_LEFT),        DECAY(111, DECAY_RIGHT),
+    MILLISECONDS(112, DELAY_LEFT), MILLISECONDS(113, DELAY_RIGHT),
+    BPM(116, DELAY_LEFT),          BPM(117, DELAY_RIGHT),
+    HERTZ(118, DELAY_LEFT),        HERTZ(119, DELAY_RIGHT),
+    VOLUME(114, VOLUME_LEFT),      VOLUME(115, VOLUME_RIGHT),
     BANDS(BAND_LABEL)
 };
 

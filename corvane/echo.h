@@ -13,8 +13,8 @@ extern "C" {
 #endif
 
 enum {
-    /* The rings hold the longest delay: 60 seconds. */
-    ECHO_RING_SECONDS = 60,
+    /* The rings hold the longest delay. */
+    ECHO_RING_SECONDS = LONGEST_DELAY_SECONDS,
     /* Rings for faster rates would not fit the host's 32-bit address space
      * (and their sizes its memory calls). */
     ECHO_MAX_SAMPLE_RATE = 1000000,

@@ -19,18 +19,19 @@ enum {
     EQ_BANDS = 10,
     /* 15000 stands for 100 % in decays and initial volumes. */
     FULL_SCALE = 15000,
+    /* The longest delay the engine uses: its delay lines hold a minute. */
+    LONGEST_DELAY_SECONDS = 60,
 };
 
 /* The scales and ranges the dialog shows and the controls (corvane/controls.c)
  * use. Decays and initial volumes in percent: value / 150. */
-#define CORVANE_STEPS_PER_PERCENT (FULL_SCALE / 100.0)
+#define CORVANE_STEPS_PER_PERCENT ((double)FULL_SCALE / 100.0)
 #define CORVANE_DECAY_MAX_PERCENT 100.0
 /* An initial volume reaches 1,000 %; the engine takes no more. */
 #define CORVANE_VOLUME_MAX_PERCENT 1000.0
-/* Delays in milliseconds: at least 1e-9; the engine takes no more than a
- * minute. */
+/* Delays in milliseconds: at least 1e-9, at most the longest delay. */
 #define CORVANE_DELAY_MIN_MS 1e-9
-#define CORVANE_DELAY_MAX_MS 60000.0
+#define CORVANE_DELAY_MAX_MS ((double)LONGEST_DELAY_SECONDS * 1000.0)
 /* Band cuts in 1/1000 dB, shown as -value / 1000 dB, down to -15 dB. */
 #define CORVANE_EQ_STEPS_PER_DB (-1000.0)
 #define CORVANE_EQ_MIN_DB (-15.0)

@@ -16,68 +16,83 @@
 
 #define FIELD(name) ((uint16_t)offsetof(MixerSettings, name))
 
-/* Left and right: factor 1.0 (100 %) at 20000, 0.005 % per step; the boxes
- * take up to 200 %, which the bar shows at its end. */
+/* Left and right: factor 1.0 (100 %) at 20000, 0.005 % per step; the bar
+ * reaches 100 %, the boxes take up to 200 %, which the bar shows at its
+ * end. */
+#define LEVEL_BAR_MAX_PERCENT 100.0
 static const DialogScale leftRightLevel = {
-    .minimum = 0, .maximum = 20000, .page = 2000, .lineStep = 10, .pageStep = 2000,
-    .shownPerStep = 0.005, .shownOffset = 0.0, .stepsPerShown = 200.0,
-    .editMinimum = 0.0, .editMaximum = 200.0, .fractionDigits = 2,
+    .minimum = 0, .maximum = DIALOG_STEPS(LEVEL_BAR_MAX_PERCENT, 0.0, DUVETTA_LEVEL_STEPS_PER_PERCENT),
+    .page = 2000, .lineStep = 10, .pageStep = 2000,
+    .shownPerStep = 1 / DUVETTA_LEVEL_STEPS_PER_PERCENT, .shownOffset = 0.0,
+    .stepsPerShown = DUVETTA_LEVEL_STEPS_PER_PERCENT,
+    .editMinimum = 0.0, .editMaximum = DUVETTA_LEVEL_MAX_PERCENT, .fractionDigits = 2,
     .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
 };
 
 /* Mid and side: -100 % at 0, 0 % at 10000, +100 % at 20000. */
 static const DialogConversion midSidePercent = {
-    .toControl = {MAP_AFFINE, 0.0, 0.01, -100.0},
-    .toSetting = {MAP_AFFINE, 0.0, 100.0, 10000.0},
+    .toControl = {MAP_AFFINE, 0.0, 1 / DUVETTA_MID_SIDE_STEPS_PER_PERCENT, DUVETTA_MID_SIDE_OFFSET_PERCENT},
+    .toSetting = {MAP_AFFINE, 0.0, DUVETTA_MID_SIDE_STEPS_PER_PERCENT, DUVETTA_MID_SIDE_ZERO_STEPS},
 };
 
 static const DialogScale midSideLevel = {
-    .minimum = 0, .maximum = 20000, .page = 2000, .lineStep = 10, .pageStep = 2000,
-    .editMinimum = -100.0, .editMaximum = 100.0, .fractionDigits = 1,
+    .minimum = 0,
+    .maximum = DIALOG_STEPS(DUVETTA_MID_SIDE_MAX_PERCENT, DUVETTA_MID_SIDE_OFFSET_PERCENT,
+                            DUVETTA_MID_SIDE_STEPS_PER_PERCENT),
+    .page = 2000, .lineStep = 10, .pageStep = 2000,
+    .editMinimum = DUVETTA_MID_SIDE_MIN_PERCENT, .editMaximum = DUVETTA_MID_SIDE_MAX_PERCENT, .fractionDigits = 1,
     .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
     .number = &midSidePercent,
 };
 
 /* Equalizer gain: -12 dB at 0, 0 dB at 120, +12 dB at 240, a tenth of a dB
  * per step. The thumb's extra position past 240 stores 240. */
+#define GAIN_MAX_STEPS DIALOG_STEPS(DUVETTA_GAIN_MAX_DB, DUVETTA_GAIN_OFFSET_DB, DUVETTA_GAIN_STEPS_PER_DB)
 static const DialogConversion gainSteps = {
     .toControl = {MAP_AFFINE, 0.0, 1.0, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, 1.0, 0.0, 0.0, 240.0},
+    .toSetting = {MAP_AFFINE, 0.0, 1.0, 0.0, 0.0, GAIN_MAX_STEPS},
 };
 
 static const DialogConversion gainDecibels = {
-    .toControl = {MAP_AFFINE, 0.0, 0.1, -12.0},
-    .toSetting = {MAP_AFFINE, 0.0, 10.0, 120.0},
+    .toControl = {MAP_AFFINE, 0.0, 1 / DUVETTA_GAIN_STEPS_PER_DB, DUVETTA_GAIN_OFFSET_DB},
+    .toSetting = {MAP_AFFINE, 0.0, DUVETTA_GAIN_STEPS_PER_DB, DUVETTA_GAIN_ZERO_STEPS},
 };
 
 static const DialogScale gain = {
-    .minimum = 0, .maximum = 240, .page = 24, .lineStep = 1, .pageStep = 10,
-    .editMinimum = -12.0, .editMaximum = 12.0, .fractionDigits = 1,
+    .minimum = 0, .maximum = GAIN_MAX_STEPS, .page = 24, .lineStep = 1, .pageStep = 10,
+    .editMinimum = DUVETTA_GAIN_MIN_DB, .editMaximum = DUVETTA_GAIN_MAX_DB, .fractionDigits = 1,
     .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
     .bar = &gainSteps, .number = &gainDecibels,
 };
 
 /* Equalizer centre frequency in Hz, a real: the bar has 2800 positions per
  * octave over the ten octaves from 20 Hz (position 0) to 20480 Hz (28000);
- * the box shows and takes hertz as they are. */
+ * the box shows and takes hertz as they are. A position back to octaves is
+ * multiplied by one unit in the last place above 1 / 2800. */
+enum { POSITIONS_PER_OCTAVE = 2800, FREQUENCY_OCTAVES = 10 };
+#define OCTAVES_PER_POSITION 0.0003571428571428572
 static const DialogConversion octaves = {
-    .toControl = {MAP_LOG2, 0.05, 2800.0},
-    .toSetting = {MAP_EXP2, 20.0, 0.0003571428571428572, 0.0, 20.0, 20480.0},
+    .toControl = {MAP_LOG2, 1 / DUVETTA_FREQUENCY_MIN_HZ, POSITIONS_PER_OCTAVE},
+    .toSetting = {MAP_EXP2, DUVETTA_FREQUENCY_MIN_HZ, OCTAVES_PER_POSITION, 0.0, DUVETTA_FREQUENCY_MIN_HZ,
+                  DUVETTA_FREQUENCY_MAX_HZ},
 };
 
 static const DialogScale frequency = {
-    .minimum = 0, .maximum = 28000, .page = 2800, .lineStep = 20, .pageStep = 1400,
+    .minimum = 0, .maximum = FREQUENCY_OCTAVES * POSITIONS_PER_OCTAVE, .page = POSITIONS_PER_OCTAVE,
+    .lineStep = 20, .pageStep = 1400,
     .shownPerStep = 1.0, .shownOffset = 0.0, .stepsPerShown = 1.0,
-    .editMinimum = 20.0, .editMaximum = 20480.0, .fractionDigits = 0,
+    .editMinimum = DUVETTA_FREQUENCY_MIN_HZ, .editMaximum = DUVETTA_FREQUENCY_MAX_HZ, .fractionDigits = 0,
     .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
     .bar = &octaves,
 };
 
 /* Equalizer Q = setting × 0.01 + 1, from 1.0 to 7.0. */
 static const DialogScale q = {
-    .minimum = 0, .maximum = 600, .page = 60, .lineStep = 10, .pageStep = 100,
-    .shownPerStep = 0.01, .shownOffset = 1.0, .stepsPerShown = 100.0,
-    .editMinimum = 1.0, .editMaximum = 7.0, .fractionDigits = 1,
+    .minimum = 0, .maximum = DIALOG_STEPS(DUVETTA_Q_MAX, DUVETTA_Q_OFFSET, DUVETTA_Q_STEPS_PER_UNIT),
+    .page = 60, .lineStep = 10, .pageStep = 100,
+    .shownPerStep = 1 / DUVETTA_Q_STEPS_PER_UNIT, .shownOffset = DUVETTA_Q_OFFSET,
+    .stepsPerShown = DUVETTA_Q_STEPS_PER_UNIT,
+    .editMinimum = DUVETTA_Q_MIN, .editMaximum = DUVETTA_Q_MAX, .fractionDigits = 1,
     .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
 };
 

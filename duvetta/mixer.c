@@ -15,22 +15,22 @@ void deriveMixFactors(const MixerSettings *settings, MixFactors *factors)
 {
     /* Offsets are taken in double: any int32 setting stays exact and cannot
      * overflow. */
-    const double kMid = ((double)settings->gainMid - 120.0) * 0.008333333333333333;
-    const double kSide = ((double)settings->gainSide - 120.0) * 0.008333333333333333;
+    const double kMid = ((double)settings->gainMid - DUVETTA_GAIN_ZERO_STEPS) * 0.008333333333333333;
+    const double kSide = ((double)settings->gainSide - DUVETTA_GAIN_ZERO_STEPS) * 0.008333333333333333;
     const double peakMid = pow(10.0, kMid * 0.6000000000000001);
     const double peakSide = pow(10.0, kSide * 0.6000000000000001);
 
     factors->left = settings->levelLeft * 0.00005;
     factors->right = settings->levelRight * 0.00005;
-    factors->mid = ((double)settings->levelMid - 10000.0) * 0.00005;
-    factors->side = ((double)settings->levelSide - 10000.0) * 0.00005;
+    factors->mid = ((double)settings->levelMid - DUVETTA_MID_SIDE_ZERO_STEPS) * 0.00005;
+    factors->side = ((double)settings->levelSide - DUVETTA_MID_SIDE_ZERO_STEPS) * 0.00005;
     factors->boostMid = peakMid - 1.0;
     factors->boostSide = peakSide - 1.0;
-    /* A cut widens its band. */
-    factors->qMid = settings->qMid * 0.01 + 1.0;
+    /* Q as the dialog shows it; a cut widens its band. */
+    factors->qMid = settings->qMid * (1 / DUVETTA_Q_STEPS_PER_UNIT) + DUVETTA_Q_OFFSET;
     if (kMid < 0.0)
         factors->qMid = factors->qMid * peakMid;
-    factors->qSide = settings->qSide * 0.01 + 1.0;
+    factors->qSide = settings->qSide * (1 / DUVETTA_Q_STEPS_PER_UNIT) + DUVETTA_Q_OFFSET;
     if (kSide < 0.0)
         factors->qSide = factors->qSide * peakSide;
     factors->freqMid = settings->freqMid;

@@ -16,14 +16,18 @@
  * slider, 200 % typed. */
 #define DUVETTA_LEVEL_STEPS_PER_PERCENT 200.0
 #define DUVETTA_LEVEL_MAX_PERCENT 200.0
-/* The mid and side levels in percent, value / 100 - 100: -100 to +100 %. */
+/* The mid and side levels in percent, value / 100 - 100: -100 to +100 %,
+ * 0 % at 10000. */
 #define DUVETTA_MID_SIDE_STEPS_PER_PERCENT 100.0
 #define DUVETTA_MID_SIDE_OFFSET_PERCENT (-100.0)
+#define DUVETTA_MID_SIDE_ZERO_STEPS (-DUVETTA_MID_SIDE_OFFSET_PERCENT * DUVETTA_MID_SIDE_STEPS_PER_PERCENT)
 #define DUVETTA_MID_SIDE_MIN_PERCENT (-100.0)
 #define DUVETTA_MID_SIDE_MAX_PERCENT 100.0
-/* Equalizer gains in decibels, value / 10 - 12: -12 to +12 dB. */
+/* Equalizer gains in decibels, value / 10 - 12: -12 to +12 dB, 0 dB at
+ * 120. */
 #define DUVETTA_GAIN_STEPS_PER_DB 10.0
 #define DUVETTA_GAIN_OFFSET_DB (-12.0)
+#define DUVETTA_GAIN_ZERO_STEPS (-DUVETTA_GAIN_OFFSET_DB * DUVETTA_GAIN_STEPS_PER_DB)
 #define DUVETTA_GAIN_MIN_DB (-12.0)
 #define DUVETTA_GAIN_MAX_DB 12.0
 /* Equalizer centre frequencies in hertz. */

@@ -9,17 +9,21 @@
 
 /* Percent: 0.005 % per step; typed values above 100 are taken as 100. */
 static const DialogScale percent = {
-    .minimum = 0, .maximum = 20000, .page = 2000, .lineStep = 10, .pageStep = 2000,
-    .shownPerStep = 0.005, .shownOffset = 0.0, .stepsPerShown = 200.0,
-    .editMinimum = 0.0, .editMaximum = 100.0, .fractionDigits = 1, .limitTypedToMaximum = 1,
+    .minimum = 0, .maximum = DIALOG_STEPS(GLISTRA_PERCENT_MAX, 0.0, GLISTRA_STEPS_PER_PERCENT),
+    .page = 2000, .lineStep = 10, .pageStep = 2000,
+    .shownPerStep = 1 / GLISTRA_STEPS_PER_PERCENT, .shownOffset = 0.0, .stepsPerShown = GLISTRA_STEPS_PER_PERCENT,
+    .editMinimum = 0.0, .editMaximum = GLISTRA_PERCENT_MAX, .fractionDigits = 1, .limitTypedToMaximum = 1,
 };
 
 /* Cutoff: 5000 Hz at step 0, 0.5 Hz per step; typed values above 15000 Hz
  * are taken as 15000. */
 static const DialogScale cutoff = {
-    .minimum = 0, .maximum = 20000, .page = 2000, .lineStep = 10, .pageStep = 2000,
-    .shownPerStep = 0.5, .shownOffset = 5000.0, .stepsPerShown = 2.0,
-    .editMinimum = 5000.0, .editMaximum = 15000.0, .fractionDigits = 0, .limitTypedToMaximum = 1,
+    .minimum = 0, .maximum = DIALOG_STEPS(GLISTRA_CUTOFF_MAX_HZ, GLISTRA_CUTOFF_MIN_HZ, GLISTRA_CUTOFF_STEPS_PER_HZ),
+    .page = 2000, .lineStep = 10, .pageStep = 2000,
+    .shownPerStep = 1 / GLISTRA_CUTOFF_STEPS_PER_HZ, .shownOffset = GLISTRA_CUTOFF_MIN_HZ,
+    .stepsPerShown = GLISTRA_CUTOFF_STEPS_PER_HZ,
+    .editMinimum = GLISTRA_CUTOFF_MIN_HZ, .editMaximum = GLISTRA_CUTOFF_MAX_HZ, .fractionDigits = 0,
+    .limitTypedToMaximum = 1,
 };
 
 enum { MIX_LEFT, MIX_RIGHT, DRIVE_LEFT, DRIVE_RIGHT, CUTOFF_LEFT, CUTOFF_RIGHT, SPREAD };

@@ -23,9 +23,10 @@ static float mixFactor(int32_t mix)
     return (float)(mix * 4.999999873689376e-05);
 }
 
+/* The cutoff the dialog shows, in single precision. */
 static float cutoffHz(int32_t cutoff, float ceiling)
 {
-    float hz = (float)cutoff * 0.5f + 5000.0f;
+    float hz = (float)cutoff * (float)(1 / GLISTRA_CUTOFF_STEPS_PER_HZ) + (float)GLISTRA_CUTOFF_MIN_HZ;
     return hz < ceiling ? hz : ceiling;
 }
 

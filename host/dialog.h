@@ -127,6 +127,11 @@ typedef struct DialogScale {
     const DialogConversion *number;
 } DialogScale;
 
+/* The setting at a value in a plug-in's unit, (value − offset) × stepsPerUnit
+ * as a whole number: a bar's end where the bar covers a range the plug-in's
+ * settings.h gives in its unit. */
+#define DIALOG_STEPS(value, offset, stepsPerUnit) ((int32_t)(((value) - (offset)) * (stepsPerUnit)))
+
 /* A parameter shown by a scroll bar and an edit box. partner is the index of
  * the other channel's parameter that Lock Left/Right keeps equal, or -1;
  * copyOnLock marks the left parameters whose values the ticked Lock copies to

@@ -15,39 +15,45 @@
 /* Every bar takes its positions as whole 32-bit numbers (the frequency bars
  * pass 32767) and a dragged thumb as it comes. */
 
-/* Amplitude: 50000 steps are 100 %. */
+/* Amplitude in percent, 0 to 100 % (50000 steps). */
 static const DialogScale amplitude = {
-    .minimum = 0, .maximum = 50000, .page = 5000, .lineStep = 50, .pageStep = 5000,
-    .shownPerStep = 0.002, .stepsPerShown = 500.0, .wholePositions = 1,
+    .minimum = 0, .maximum = DIALOG_STEPS(PULSANE_DEPTH_MAX_PERCENT, 0.0, PULSANE_STEPS_PER_PERCENT),
+    .page = 5000, .lineStep = 50, .pageStep = 5000,
+    .shownPerStep = 1 / PULSANE_STEPS_PER_PERCENT, .stepsPerShown = PULSANE_STEPS_PER_PERCENT, .wholePositions = 1,
 };
 
-/* Phase in hundredths of a degree; a page step is 10 degrees although the
- * bar's page is 36. */
+/* Phase in degrees, 0 to 360; a page step is 10 degrees although the bar's
+ * page is 36. */
 static const DialogScale phase = {
-    .minimum = 0, .maximum = 36000, .page = 3600, .lineStep = 10, .pageStep = 1000,
-    .shownPerStep = 0.01, .stepsPerShown = 100.0, .wholePositions = 1,
+    .minimum = 0, .maximum = DIALOG_STEPS(PULSANE_PHASE_MAX_DEGREES, 0.0, PULSANE_STEPS_PER_DEGREE),
+    .page = 3600, .lineStep = 10, .pageStep = 1000,
+    .shownPerStep = 1 / PULSANE_STEPS_PER_DEGREE, .stepsPerShown = PULSANE_STEPS_PER_DEGREE, .wholePositions = 1,
 };
 
-/* Frequency in 1/30000 Hz, never below 1 whatever a control gives: the
- * engine's rate must stay above zero. The bar shows tenths of the setting,
- * its range starting at 1 while its steps stop at 0 (which stores 1). */
+/* Frequency in 1/30000 Hz, never below its least step whatever a control
+ * gives: the engine's rate must stay above zero. The bar shows tenths of
+ * the setting, up to 20 Hz, its range starting at 1 while its steps stop
+ * at 0 (which stores the least step). */
+#define FREQUENCY_STEPS_PER_POSITION 10.0
 static const DialogConversion frequencyBar = {
-    .toControl = {MAP_AFFINE, 0.0, 0.1, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, 10.0, 0.0, 1.0, INFINITY},
+    .toControl = {MAP_AFFINE, 0.0, 1 / FREQUENCY_STEPS_PER_POSITION, 0.0},
+    .toSetting = {MAP_AFFINE, 0.0, FREQUENCY_STEPS_PER_POSITION, 0.0, PULSANE_RATE_MIN_STEPS, INFINITY},
 };
 static const DialogScale frequency = {
-    .minimum = 0, .maximum = 60000, .rangeStartOffset = 1, .page = 6000, .lineStep = 1, .pageStep = 6000,
+    .minimum = 0,
+    .maximum = DIALOG_STEPS(PULSANE_RATE_MAX_HERTZ, 0.0, PULSANE_STEPS_PER_HERTZ / FREQUENCY_STEPS_PER_POSITION),
+    .rangeStartOffset = 1, .page = 6000, .lineStep = 1, .pageStep = 6000,
     .wholePositions = 1, .bar = &frequencyBar,
 };
 
 /* The same frequency in hertz and in beats per minute. */
 static const DialogConversion hertz = {
-    .toControl = {MAP_AFFINE, 0.0, 3.333333333333334e-05, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, 30000.0, 0.0, 1.0, INFINITY},
+    .toControl = {MAP_AFFINE, 0.0, PULSANE_HERTZ_PER_STEP, 0.0},
+    .toSetting = {MAP_AFFINE, 0.0, PULSANE_STEPS_PER_HERTZ, 0.0, PULSANE_RATE_MIN_STEPS, INFINITY},
 };
 static const DialogConversion beatsPerMinute = {
-    .toControl = {MAP_AFFINE, 0.0, 0.002, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, 500.0, 0.0, 1.0, INFINITY},
+    .toControl = {MAP_AFFINE, 0.0, 1 / PULSANE_STEPS_PER_BPM, 0.0},
+    .toSetting = {MAP_AFFINE, 0.0, PULSANE_STEPS_PER_BPM, 0.0, PULSANE_RATE_MIN_STEPS, INFINITY},
 };
 
 enum { AMPLITUDE_LEFT, AMPLITUDE_RIGHT, FREQUENCY_LEFT, FREQUENCY_RIGHT, PHASE_LEFT, PHASE_RIGHT };
@@ -66,10 +72,10 @@ static const DialogParameter parameters[] = {
  * the box's maximum, whatever the host's reading lets through: a negative
  * depth would turn the tremolo upside down. The frequency is read back from
  * the bpm box, so what OK stores is what that box shows, to 0.01 bpm. */
-#define PERCENT(box, parameter) {box, parameter, NULL, 0.0, 100.0, 1, 1, 1}
-#define DEGREES(box, parameter) {box, parameter, NULL, 0.0, 360.0, 1, 1, 1}
-#define HERTZ(box, parameter) {box, parameter, &hertz, 0.0, 20.0, 2, 1, 1}
-#define BPM(box, parameter) {box, parameter, &beatsPerMinute, 0.0, 1200.0, 2, 1, 1, .readBack = 1}
+#define PERCENT(box, parameter) {box, parameter, NULL, 0.0, PULSANE_DEPTH_MAX_PERCENT, 1, 1, 1}
+#define DEGREES(box, parameter) {box, parameter, NULL, 0.0, PULSANE_PHASE_MAX_DEGREES, 1, 1, 1}
+#define HERTZ(box, parameter) {box, parameter, &hertz, 0.0, PULSANE_RATE_MAX_HERTZ, 2, 1, 1}
+#define BPM(box, parameter) {box, parameter, &beatsPerMinute, 0.0, PULSANE_RATE_MAX_BPM, 2, 1, 1, .readBack = 1}
 static const DialogView views[] = {
     PERCENT(110, AMPLITUDE_LEFT), PERCENT(111, AMPLITUDE_RIGHT),
     HERTZ(112, FREQUENCY_LEFT),   HERTZ(113, FREQUENCY_RIGHT),
@@ -78,8 +84,8 @@ static const DialogView views[] = {
 };
 
 static const DialogTrackbar trackbars[] = {
-    {1078, FIELD(smoothLeft), 1, 1, 0, 50},
-    {1077, FIELD(smoothRight), 0, 0, 0, 50},
+    {1078, FIELD(smoothLeft), 1, 1, 0, PULSANE_SMOOTH_MAX},
+    {1077, FIELD(smoothRight), 0, 0, 0, PULSANE_SMOOTH_MAX},
 };
 
 /* The buttons of the waveform codes 1 to 6 (Sine, Triangle, Square, Saw Up,

@@ -12,15 +12,17 @@ const double beatPattern[16] = {
 /* Rates below the dialog's lowest setting would leave no period to divide by. */
 static double rateOf(int32_t frequency)
 {
-    return (double)(frequency < 1 ? 1 : frequency) * 3.333333333333334e-05;
+    return (double)(frequency < PULSANE_RATE_MIN_STEPS ? PULSANE_RATE_MIN_STEPS : frequency) * PULSANE_HERTZ_PER_STEP;
 }
 
+/* Each counter starts at its channel's phase: degrees, a 360th of a period each. */
 void modulatorStart(ModulatorRun *run, const volatile ModulationSettings *settings, double sampleRate)
 {
+    const double degreesPerStep = 1 / PULSANE_STEPS_PER_DEGREE;
     run->sampleRate = sampleRate;
-    run->counter[0] = sampleRate / rateOf(settings->frequencyLeft) * (settings->phaseLeft * 0.01)
+    run->counter[0] = sampleRate / rateOf(settings->frequencyLeft) * (settings->phaseLeft * degreesPerStep)
                       * 0.002777777777777778;
-    run->counter[1] = sampleRate / rateOf(settings->frequencyRight) * (settings->phaseRight * 0.01)
+    run->counter[1] = sampleRate / rateOf(settings->frequencyRight) * (settings->phaseRight * degreesPerStep)
                       * 0.002777777777777778;
 }
 

@@ -29,11 +29,16 @@ enum {
 #define PULSANE_STEPS_PER_PERCENT 500.0
 #define PULSANE_DEPTH_MAX_PERCENT 100.0
 /* Rates in hertz (value / 30000) or beats per minute (value / 500), at
- * least one step and at most 20 Hz, 1200 bpm. */
+ * least one step and at most 20 Hz, 1200 bpm. The engine and the dialog's
+ * hertz boxes multiply by PULSANE_HERTZ_PER_STEP, one unit in the last
+ * place above 1 / 30000. */
 #define PULSANE_STEPS_PER_HERTZ 30000.0
 #define PULSANE_STEPS_PER_BPM 500.0
-#define PULSANE_RATE_MIN_HERTZ (1 / PULSANE_STEPS_PER_HERTZ)
+#define PULSANE_RATE_MIN_STEPS 1
+#define PULSANE_RATE_MIN_HERTZ (PULSANE_RATE_MIN_STEPS / PULSANE_STEPS_PER_HERTZ)
 #define PULSANE_RATE_MAX_HERTZ 20.0
+#define PULSANE_RATE_MAX_BPM 1200.0
+#define PULSANE_HERTZ_PER_STEP 3.333333333333334e-05
 /* Starting phases in degrees: value / 100. */
 #define PULSANE_STEPS_PER_DEGREE 100.0
 #define PULSANE_PHASE_MAX_DEGREES 360.0
