@@ -1,4 +1,4 @@
-/* The per-sample arithmetic the scalar and the SSE2 paths of the kernel
+/* The per-sample arithmetic the scalar and the vector paths of the kernel
  * share. Private to the kernel. */
 #ifndef PULSANE_WAVEFORMS_H
 #define PULSANE_WAVEFORMS_H
@@ -95,8 +95,23 @@ ALWAYS_INLINE int beatIndex(double k)
     return 0;
 }
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The control values of n stereo frames of a waveform other than the Sine
+ * from their counters (pulsane/control_lanes.h), in two lanes and, for
+ * processors with AVX, in four. */
+typedef void ControlValues(int32_t waveform, double *values, const double *angles, const double *absolutes,
+                           int n, double periodLeft, double periodRight);
+ControlValues controlValuesTwoLanes, controlValuesFourLanes;
+
 /* Stereo with the same waveform on both channels (modulator_sse2.c). */
 void modulateStereoTogether(int32_t waveform, ModulatorRun *run, ModulatorMemory *memory,
                             const volatile ModulationSettings *settings, float *samples, int32_t frames);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif
