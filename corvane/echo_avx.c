@@ -8,14 +8,9 @@
 #include <immintrin.h>
 
 #include "corvane/frames.h"
+#include "dsp/target_avx.h"
 
-/* Clang knows no target pragma (the fuzz build uses it). */
-#ifdef __clang__
-#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx")
-#endif
+TARGET_AVX_BEGIN
 
 enum { HALF_BANDS = EQ_BANDS / 2 };
 
@@ -157,8 +152,4 @@ void stereoFramesWide(Frames *f, float *samples, int32_t first, int32_t end, int
     narrow(f->bands, &wide);
 }
 
-#ifdef __clang__
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+TARGET_AVX_END

@@ -143,26 +143,19 @@ ALWAYS_INLINE void controlValuesOf(int32_t waveform, double *values, const doubl
     }
 }
 
+#define CONTROL_VALUES_OF(WAVEFORM) controlValuesOf(WAVEFORM, values, angles, absolutes, n, periodLeft, periodRight)
+
 void CONTROL_VALUES(int32_t waveform, double *values, const double *angles, const double *absolutes, int n,
                     double periodLeft, double periodRight)
 {
     switch (waveform) {
-    case WAVEFORM_TRIANGLE:
-        controlValuesOf(WAVEFORM_TRIANGLE, values, angles, absolutes, n, periodLeft, periodRight);
-        break;
-    case WAVEFORM_SQUARE:
-        controlValuesOf(WAVEFORM_SQUARE, values, angles, absolutes, n, periodLeft, periodRight);
-        break;
-    case WAVEFORM_SAW_UP:
-        controlValuesOf(WAVEFORM_SAW_UP, values, angles, absolutes, n, periodLeft, periodRight);
-        break;
-    case WAVEFORM_SAW_DOWN:
-        controlValuesOf(WAVEFORM_SAW_DOWN, values, angles, absolutes, n, periodLeft, periodRight);
-        break;
-    case WAVEFORM_BEAT:
-        controlValuesOf(WAVEFORM_BEAT, values, angles, absolutes, n, periodLeft, periodRight);
-        break;
-    default:
-        break;
+    case WAVEFORM_TRIANGLE: CONTROL_VALUES_OF(WAVEFORM_TRIANGLE); break;
+    case WAVEFORM_SQUARE: CONTROL_VALUES_OF(WAVEFORM_SQUARE); break;
+    case WAVEFORM_SAW_UP: CONTROL_VALUES_OF(WAVEFORM_SAW_UP); break;
+    case WAVEFORM_SAW_DOWN: CONTROL_VALUES_OF(WAVEFORM_SAW_DOWN); break;
+    case WAVEFORM_BEAT: CONTROL_VALUES_OF(WAVEFORM_BEAT); break;
+    default: break;
     }
 }
+
+#undef CONTROL_VALUES_OF
