@@ -3,30 +3,18 @@
 #include <math.h>
 #include <string.h>
 
+#include "host/settings_field.h"
+
 double controlField(const Control *control, const void *settings)
 {
-    const char *at = (const char *)settings + control->field;
-    if (control->type == 'd') {
-        double value;
-        memcpy(&value, at, sizeof value);
-        return value;
-    }
-    int32_t value;
-    memcpy(&value, at, sizeof value);
-    return value;
+    return readSettingsField(settings, control->field, control->type == 'd');
 }
 
 /* An integer field takes the nearest whole number, within its range. */
 void setControlField(const Control *control, void *settings, double field)
 {
-    char *at = (char *)settings + control->field;
-    if (control->type == 'd') {
-        memcpy(at, &field, sizeof field);
-        return;
-    }
-    const double whole = round(field);
-    const int32_t value = whole >= 2147483647.0 ? INT32_MAX : whole <= -2147483648.0 ? INT32_MIN : (int32_t)whole;
-    memcpy(at, &value, sizeof value);
+    const int real = control->type == 'd';
+    writeSettingsField(settings, control->field, real, real ? field : round(field));
 }
 
 double controlValue(const Control *control, const void *settings)

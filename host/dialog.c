@@ -18,17 +18,6 @@ int previewIsPlaying(void)
     return previewPlaying;
 }
 
-int32_t truncateSetting(double value)
-{
-    if (value != value)
-        return 0;
-    if (value >= 2147483647.0)
-        return INT32_MAX;
-    if (value <= -2147483648.0)
-        return INT32_MIN;
-    return (int32_t)value;
-}
-
 int32_t *settingsField(const DialogState *state, uint16_t field)
 {
     return (int32_t *)((unsigned char *)state->settings + field);
@@ -36,26 +25,12 @@ int32_t *settingsField(const DialogState *state, uint16_t field)
 
 double parameterSetting(const DialogParameter *parameter, const DialogState *state)
 {
-    const unsigned char *at = (const unsigned char *)state->settings + parameter->field;
-    if (parameter->real) {
-        double setting;
-        memcpy(&setting, at, sizeof setting);
-        return setting;
-    }
-    int32_t setting;
-    memcpy(&setting, at, sizeof setting);
-    return setting;
+    return readSettingsField(state->settings, parameter->field, parameter->real);
 }
 
 void setParameterSetting(const DialogParameter *parameter, const DialogState *state, double setting)
 {
-    unsigned char *at = (unsigned char *)state->settings + parameter->field;
-    if (parameter->real) {
-        memcpy(at, &setting, sizeof setting);
-    } else {
-        int32_t whole = truncateSetting(setting);
-        memcpy(at, &whole, sizeof whole);
-    }
+    writeSettingsField(state->settings, parameter->field, parameter->real, setting);
 }
 
 double convert(const DialogMap *map, double x)

@@ -20,6 +20,7 @@
 #define XFM_HOST_DIALOG_H
 
 #include "host/services.h"
+#include "host/settings_field.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -287,8 +288,6 @@ void showViews(const DialogDescription *description, int parameter, const Dialog
 void showSwitchBox(const DialogState *state, HWND dialog, int boxId, uint16_t field);
 void notifyPreview(const DialogState *state);
 int previewIsPlaying(void);
-/* Whole-number conversion that truncates toward zero and saturates. */
-int32_t truncateSetting(double value);
 
 #ifdef __cplusplus
 }

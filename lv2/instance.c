@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "host/settings_field.h"
 #include "lv2/effect.h"
 
 enum {
@@ -49,19 +50,19 @@ typedef struct Instance {
     float frames[LV2_MAX_CHANNELS * CHUNK_FRAMES];
 } Instance;
 
-static int fieldSize(const Control *control)
+static size_t fieldSize(const Control *control)
 {
-    return control->type == 'd' ? 8 : 4;
+    return settingsFieldSize(control->type == 'd');
 }
 
 static int sameField(const Control *control, const SettingsBlock *a, const SettingsBlock *b)
 {
-    return memcmp(a->bytes + control->field, b->bytes + control->field, (size_t)fieldSize(control)) == 0;
+    return memcmp(a->bytes + control->field, b->bytes + control->field, fieldSize(control)) == 0;
 }
 
 static void copyField(const Control *control, SettingsBlock *to, const SettingsBlock *from)
 {
-    memcpy(to->bytes + control->field, from->bytes + control->field, (size_t)fieldSize(control));
+    memcpy(to->bytes + control->field, from->bytes + control->field, fieldSize(control));
 }
 
 /* Step k of rampSteps: the gains k / rampSteps of the way from where they
