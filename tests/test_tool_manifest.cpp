@@ -252,5 +252,95 @@ TEST_F(Tool, BatchFromAManifestReportsEachInputAndResumes)
     EXPECT_EQ(third.status, 0) << third.output;
 }
 
+// Three shards at once over a dozen files, sharing one report; one is killed
+// outright halfway through a file and run again. Every file is written
+// once, as xfm apply writes it: what the killed shard had finished is left
+// as it is, and nothing temporary stays. Every input is reported.
+TEST_F(Tool, ThreeShardsOneKilledAndRunAgainWriteEveryFileOnce)
+{
+    const std::string plugin = engine();
+    if (plugin.empty())
+        GTEST_SKIP() << "needs an engine";
+    std::vector<std::string> names;
+    std::ofstream manifest(dir / "manifest.txt");
+    for (int i = 0; i < 12; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "in%02d.wav", i);
+        names.push_back(name);
+        manifest << write(name, noise(4000 + 500 * i, 2, 9000.0f, i + 1), 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT).string()
+                 << "\n";
+    }
+    manifest.close();
+    const fs::path out = dir / "out", report = dir / "report.jsonl";
+    auto shard = [&](int k, const std::string &fault) {
+        return std::make_unique<Started>(
+            std::vector<std::string>{"batch", plugin, "--manifest", (dir / "manifest.txt").string(), "-o",
+                                     out.string(), "--shard", std::to_string(k) + "/3", "--skip-existing",
+                                     "--report", report.string(), "-j", "1", "--quiet", "--set", "previewActive=1"},
+            fault);
+    };
+
+    // The shard that has in07.wav holds there until it is killed.
+    std::vector<std::unique_ptr<Started>> shards;
+    for (int k = 1; k <= 3; k++)
+        shards.push_back(shard(k, "in07.wav@3:hold"));
+    // Its temporary output carries the shard's process id.
+    pid_t holder = 0;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !holder && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
+        std::error_code error;
+        for (fs::directory_iterator entry(out, error), end; !error && entry != end; entry.increment(error))
+            if (const auto name = entry->path().filename().string(); name.starts_with(".in07.wav.partial-"))
+                holder = std::stoi(name.substr(name.rfind('-') + 1));
+    }
+    int killed = 0;
+    for (int k = 1; k <= 3; k++)
+        if (shards[k - 1]->pid() == holder)
+            killed = k;
+    ASSERT_NE(killed, 0) << "in07.wav is held by no shard (" << holder << ")";
+    shards[killed - 1]->signal(SIGKILL);
+    for (int k = 1; k <= 3; k++) {
+        Result result = shards[k - 1]->finish();
+        EXPECT_EQ(result.status, k == killed ? 128 + SIGKILL : 0) << "shard " << k << "/3: " << result.output;
+    }
+    // Its worker stops by itself and takes its temporary output with it.
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         temporaryIn(out) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(temporaryIn(out), std::nullopt);
+    EXPECT_FALSE(fs::exists(out / "in07.wav"));
+    std::map<std::string, fs::file_time_type> before;
+    for (const auto &name : filesIn("out"))
+        before[name] = fs::last_write_time(out / name);
+    EXPECT_LT(before.size(), names.size());
+
+    const std::size_t reportedBefore = reportLines(report).size();
+    Result again = shard(killed, "")->finish();
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(filesIn("out"), names);
+    for (const auto &[name, time] : before)
+        EXPECT_EQ(fs::last_write_time(out / name), time) << name << " was written again";
+    for (const auto &name : names)
+        expectSameAsApply(plugin, dir / name, out / name, {"--set", "previewActive=1"});
+
+    // The run again skips what was there and writes the rest of its share.
+    std::map<std::string, int> written;
+    const auto lines = reportLines(report);
+    for (std::size_t i = 0; i < lines.size(); i++) {
+        const std::string name = fs::path(lines[i]["input"].get<std::string>()).filename();
+        const std::string status = lines[i]["status"];
+        written[name] += status == "written";
+        if (i >= reportedBefore)
+            EXPECT_EQ(status, before.count(name) ? "skipped" : "written") << name;
+        else
+            EXPECT_EQ(status, "written") << name;
+    }
+    EXPECT_GT(lines.size(), reportedBefore);
+    ASSERT_EQ(written.size(), names.size()) << "every input reported";
+    for (const auto &[name, times] : written)
+        EXPECT_EQ(times, 1) << name;
+}
+
 }  // namespace
 }  // namespace xfm::test
