@@ -284,16 +284,7 @@ TEST_F(Tool, ThreeShardsOneKilledAndRunAgainWriteEveryFileOnce)
     std::vector<std::unique_ptr<Started>> shards;
     for (int k = 1; k <= 3; k++)
         shards.push_back(shard(k, "in07.wav@3:hold"));
-    // Its temporary output carries the shard's process id.
-    pid_t holder = 0;
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         !holder && std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
-        std::error_code error;
-        for (fs::directory_iterator entry(out, error), end; !error && entry != end; entry.increment(error))
-            if (const auto name = entry->path().filename().string(); name.starts_with(".in07.wav.partial-"))
-                holder = std::stoi(name.substr(name.rfind('-') + 1));
-    }
+    const pid_t holder = temporaryOwner(out, "in07.wav");
     int killed = 0;
     for (int k = 1; k <= 3; k++)
         if (shards[k - 1]->pid() == holder)

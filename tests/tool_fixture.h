@@ -257,6 +257,22 @@ inline std::optional<std::filesystem::path> temporaryIn(const std::filesystem::p
     return std::nullopt;
 }
 
+// Waits until the temporary output for NAME appears in DIRECTORY; the
+// process id it carries (the batch's or apply's that owns it), or 0.
+inline pid_t temporaryOwner(const std::filesystem::path &directory, const std::string &name)
+{
+    const std::string prefix = "." + name + ".partial-";
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(directory, error), end; !error && entry != end;
+             entry.increment(error))
+            if (const auto found = entry->path().filename().string(); found.starts_with(prefix))
+                return std::stoi(found.substr(prefix.size()));
+    }
+    return 0;
+}
+
 // Waits until a worker or apply has its temporary output in DIRECTORY.
 inline bool temporaryAppears(const std::filesystem::path &directory)
 {

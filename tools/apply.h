@@ -37,7 +37,8 @@ void configure(Instance &instance, std::string_view plugin, const RunOptions &op
 int64_t parseTime(std::string_view text, int sampleRate, const char *what);
 
 // Set by Ctrl-C, SIGTERM or SIGHUP; a running plug-in is asked to stop after
-// its current block.
+// its current block. installInterruptHandler also unblocks those signals
+// (one that came while they were blocked is taken then).
 extern volatile std::sig_atomic_t interrupted;
 void installInterruptHandler();
 

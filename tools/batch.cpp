@@ -42,7 +42,7 @@ struct Worker {
 };
 
 // Starts a worker with its standard error on a pipe and the signal mask
-// MASK (the batch blocks its interrupt signals outside of waiting).
+// MASK.
 Worker spawnWorker(const std::vector<std::string> &args, const sigset_t &mask)
 {
     std::vector<char *> argv;
@@ -194,13 +194,16 @@ int batch(std::string_view plugin, const std::vector<BatchFile> &files, const Ba
     bool reported = true;
 
     // The interrupt signals are taken only while waiting, so that none comes
-    // between looking at `interrupted` and waiting. Workers start with the
-    // mask as it was.
-    sigset_t interrupts, unblocked;
+    // between looking at `interrupted` and waiting. Workers start with them
+    // blocked too, until their own handler is in place: a scheduler that
+    // cancels a job signals every process of it at once, and a worker that
+    // has just started must take that as a cancel, not be killed by it.
+    sigset_t interrupts, unblocked, workerMask;
     sigemptyset(&interrupts);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&interrupts, signal);
     sigprocmask(SIG_BLOCK, &interrupts, &unblocked);
+    sigprocmask(SIG_BLOCK, nullptr, &workerMask);
 
     enum class Status { pending, written, skipped, failed };
     struct Outcome {
@@ -270,7 +273,7 @@ int batch(std::string_view plugin, const std::vector<BatchFile> &files, const Ba
             return std::nullopt;
         }
         try {
-            Worker worker = spawnWorker(workerArguments(plugin, file.input, file.output, options), unblocked);
+            Worker worker = spawnWorker(workerArguments(plugin, file.input, file.output, options), workerMask);
             worker.file = index;
             return worker;
         } catch (const ToolError &failure) {
