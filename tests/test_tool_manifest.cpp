@@ -32,6 +32,7 @@ TEST(ToolManifest, ReadsOneInputALineAndRefusesWhatNamesNoFile)
         {"a.wav\nb.wav\tx.wav\ty.wav\n", {}, "m.txt:2: more than two fields"},
         {"a.wav\t\n", {}, "m.txt:1: an empty file name"},
         {"\tout.wav\n", {}, "m.txt:1: an empty file name"},
+        {"  \tout.wav\n", {}, "m.txt:1: an empty file name"},
     };
     for (const Case &c : cases) {
         std::istringstream text(c.text);

@@ -10,6 +10,17 @@
 
 namespace xfm::tool {
 
+namespace {
+
+constexpr const char *kBlanks = " \t\v\f";
+
+bool blank(const std::string &field)
+{
+    return field.find_first_not_of(kBlanks) == std::string::npos;
+}
+
+}  // namespace
+
 std::vector<ManifestEntry> readManifest(std::istream &text, const std::string &name)
 {
     std::vector<ManifestEntry> entries;
@@ -21,7 +32,7 @@ std::vector<ManifestEntry> readManifest(std::istream &text, const std::string &n
         };
         if (line.ends_with('\r'))
             line.pop_back();
-        const auto first = line.find_first_not_of(" \t\v\f");
+        const auto first = line.find_first_not_of(kBlanks);
         if (first == std::string::npos || line[first] == '#')
             continue;
         if (line.find('\0') != std::string::npos)
@@ -34,7 +45,7 @@ std::vector<ManifestEntry> readManifest(std::istream &text, const std::string &n
             entry.output = line.substr(tab + 1);
             if (entry.output.find('\t') != std::string::npos)
                 refuse("more than two fields (an input, a tab and its output)");
-            if (entry.input.empty() || entry.output.empty())
+            if (blank(entry.input) || blank(entry.output))
                 refuse("an empty file name");
         }
         entries.push_back(std::move(entry));

@@ -22,7 +22,8 @@ struct ManifestEntry {
 // Reads a manifest. Blank lines and lines whose first non-blank character is
 // '#' are skipped (a file whose name begins with '#' is listed as ./#NAME); a
 // line ending in CR LF is taken without the CR. A line with more than one
-// tab, an empty field or a NUL byte is refused (ToolError "NAME:LINE: ...").
+// tab, an empty or blank field or a NUL byte is refused (ToolError
+// "NAME:LINE: ...").
 std::vector<ManifestEntry> readManifest(std::istream &text, const std::string &name);
 
 // The same from a file, or from standard input for "-".
