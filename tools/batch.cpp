@@ -160,9 +160,13 @@ std::vector<std::string> workerArguments(std::string_view plugin, const std::fil
 
 namespace {
 
-// The input's length in frames, where its header can be read.
+// The input's length in frames, where its header can be read (a regular
+// file only: opening a pipe again would wait for a writer).
 std::optional<int64_t> framesOf(const std::filesystem::path &input)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(input, error))
+        return std::nullopt;
     try {
         return AudioReader(input).frames();
     } catch (const std::exception &) {
