@@ -3,6 +3,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "dsp/power.h"
 #include "host/format_number.h"
 #include "host/memory.h"
 #include "host/parse_number.h"
@@ -44,7 +45,7 @@ double convert(const DialogMap *map, double x)
         y = ratio > 0.0 ? log10(ratio) / log10(2.0) * map->b : 0.0;
         break;
     }
-    case MAP_EXP2: y = map->a * pow(2.0, x * map->b); break;
+    case MAP_EXP2: y = map->a * powerOfTwo(x * map->b); break;
     default: y = (x - map->a) * map->b + map->c; break;
     }
     if (map->lowest < map->highest) {
