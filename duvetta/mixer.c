@@ -13,14 +13,30 @@
 #  define ALWAYS_INLINE inline
 #endif
 
-void deriveMixFactors(const MixerSettings *settings, MixFactors *factors)
+/* Offsets are taken in double: any int32 setting stays exact and cannot
+ * overflow. */
+static double gainOffset(int32_t gain)
 {
-    /* Offsets are taken in double: any int32 setting stays exact and cannot
-     * overflow. */
-    const double kMid = ((double)settings->gainMid - DUVETTA_GAIN_ZERO_STEPS) * 0.008333333333333333;
-    const double kSide = ((double)settings->gainSide - DUVETTA_GAIN_ZERO_STEPS) * 0.008333333333333333;
-    const double peakMid = powerOfTen(kMid * 0.6000000000000001);
-    const double peakSide = powerOfTen(kSide * 0.6000000000000001);
+    return ((double)gain - DUVETTA_GAIN_ZERO_STEPS) * 0.008333333333333333;
+}
+
+static double peakGain(PeakGain *cache, int32_t gain)
+{
+    if (!cache->known || cache->gain != gain) {
+        cache->known = 1;
+        cache->gain = gain;
+        cache->peak = powerOfTen(gainOffset(gain) * 0.6000000000000001);
+    }
+    return cache->peak;
+}
+
+void deriveMixFactors(MixerMemory *memory, const MixerSettings *settings, MixFactors *factors)
+{
+    const int32_t gainMid = settings->gainMid, gainSide = settings->gainSide;
+    const double kMid = gainOffset(gainMid);
+    const double kSide = gainOffset(gainSide);
+    const double peakMid = peakGain(&memory->midPeak, gainMid);
+    const double peakSide = peakGain(&memory->sidePeak, gainSide);
 
     factors->left = settings->levelLeft * 0.00005;
     factors->right = settings->levelRight * 0.00005;
