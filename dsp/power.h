@@ -6,12 +6,14 @@
 #ifndef DSP_POWER_H
 #define DSP_POWER_H
 
+#include "dsp/sine.h" /* MATHS_FUNCTION */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-double powerOfTen(double y);
-double powerOfTwo(double y);
+MATHS_FUNCTION double powerOfTen(double y);
+MATHS_FUNCTION double powerOfTwo(double y);
 
 #ifdef __cplusplus
 }

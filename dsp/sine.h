@@ -16,8 +16,16 @@
 extern "C" {
 #endif
 
-double sine(double x);
-double cosine(double x);
+/* The result depends on x alone (the caller's floating-point state is left
+ * as it was), so the compiler may treat a call like an operator. */
+#if defined(__GNUC__)
+#define MATHS_FUNCTION __attribute__((const))
+#else
+#define MATHS_FUNCTION
+#endif
+
+MATHS_FUNCTION double sine(double x);
+MATHS_FUNCTION double cosine(double x);
 
 /* Each of the count values becomes its sine: the form for many at a time. */
 void sines(double *values, int32_t count);
