@@ -210,21 +210,16 @@ SINE_ALWAYS_INLINE void settle(Lanes x, LaneMask decided, int quarterTurns, Lane
 void SINE_LANES_FUNCTION(double *values, int32_t count, int quarterTurns)
 {
     int32_t first = 0;
-    /* Two vectors at a time, so that their operations interleave. */
-    for (; first + 2 * SINE_LANES <= count; first += 2 * SINE_LANES) {
-        Lanes x, y, sx, sy;
+    for (; first + SINE_LANES <= count; first += SINE_LANES) {
+        Lanes x, sx;
         memcpy(&x, values + first, sizeof x);
-        memcpy(&y, values + first + SINE_LANES, sizeof y);
-        const LaneMask dx = decide(x, quarterTurns, &sx), dy = decide(y, quarterTurns, &sy);
-        if (!everyLane(dx & dy)) {
+        const LaneMask dx = decide(x, quarterTurns, &sx);
+        if (!everyLane(dx))
             settle(x, dx, quarterTurns, &sx);
-            settle(y, dy, quarterTurns, &sy);
-        }
         memcpy(values + first, &sx, sizeof sx);
-        memcpy(values + first + SINE_LANES, &sy, sizeof sy);
     }
-    while (first < count) {
-        const int32_t n = count - first < SINE_LANES ? count - first : SINE_LANES;
+    if (first < count) {
+        const int32_t n = count - first;
         double part[SINE_LANES] = {0};
         memcpy(part, values + first, (size_t)n * sizeof(double));
         Lanes x, sx;
@@ -233,6 +228,5 @@ void SINE_LANES_FUNCTION(double *values, int32_t count, int quarterTurns)
         if (!everyLane(dx))
             settle(x, dx, quarterTurns, &sx);
         memcpy(values + first, &sx, (size_t)n * sizeof(double));
-        first += n;
     }
 }
