@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "dsp/logarithm.h"
 #include "dsp/power.h"
 #include "dsp/sine.h"
 #include "tests/maths_domains.h"
@@ -234,6 +235,7 @@ double evaluate(Function f, double x)
     case Function::sine: return ::sine(x);
     case Function::cosine: return ::cosine(x);
     case Function::powerOfTen: return ::powerOfTen(x);
+    case Function::logarithmTen: return ::logarithmTen(x);
     default: return ::powerOfTwo(x);
     }
 }
@@ -268,10 +270,11 @@ void checkDomains(unsigned threads)
                                           call(2.0 * 3.141592653589793 * band / rate);
                           }});
     for (const xfm::test::MathsDomain &d : xfm::test::mathsDomains()) {
-        const Function f = d.function == xfm::test::MathsFunction::sine     ? Function::sine
-                           : d.function == xfm::test::MathsFunction::cosine ? Function::cosine
-                           : d.function == xfm::test::MathsFunction::powerOfTen ? Function::powerOfTen
-                                                                                : Function::powerOfTwo;
+        const Function f = d.function == xfm::test::MathsFunction::sine           ? Function::sine
+                           : d.function == xfm::test::MathsFunction::cosine       ? Function::cosine
+                           : d.function == xfm::test::MathsFunction::powerOfTen   ? Function::powerOfTen
+                           : d.function == xfm::test::MathsFunction::logarithmTen ? Function::logarithmTen
+                                                                                  : Function::powerOfTwo;
         checks.push_back({d.name + " (as in ctest)", f, [&d](auto &&call) {
                               for (double v : d.arguments())
                                   call(v);

@@ -13,6 +13,8 @@ enum {
     TURN_ROWS = 65,
     FACTORIALS = 29,
     TWO_POWER_ROWS = 64,
+    LOG_STEP_ROWS = 64,
+    INVERSES = 48,
 };
 
 /* sin and cos of 2 pi j / 2048 for j = 0 to 512, each as the double nearest
@@ -40,5 +42,14 @@ extern const Fixed ln2Over64;
 /* log2(10) = 3 + log2Of10Fraction. */
 #define LOG2_OF_10_WHOLE 3
 extern const Fixed log2Of10Fraction;
+
+/* 64 / (64 + i) (1 as all ones) and log2((64 + i) / 64) for i = 0 to 63. */
+extern const Fixed reciprocalSteps[LOG_STEP_ROWS], log2Steps[LOG_STEP_ROWS];
+
+/* 1 / n for n = 1 to 47 (1 as all ones; entry 0 unused). */
+extern const Fixed inverses[INVERSES];
+
+/* 1 / ln 2 = 1 + inverseLn2Fraction; log10(2). */
+extern const Fixed inverseLn2Fraction, log10Of2;
 
 #endif

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "dsp/logarithm.h"
 #include "dsp/power.h"
 #include "dsp/sine.h"
 
 namespace xfm::test {
 
-enum class MathsFunction { sine, cosine, powerOfTen, powerOfTwo };
+enum class MathsFunction { sine, cosine, powerOfTen, powerOfTwo, logarithmTen };
 
 struct MathsDomain {
     std::string name;
@@ -31,6 +32,7 @@ struct MathsDomain {
             case MathsFunction::cosine: v = ::cosine(v); break;
             case MathsFunction::powerOfTen: v = ::powerOfTen(v); break;
             case MathsFunction::powerOfTwo: v = ::powerOfTwo(v); break;
+            case MathsFunction::logarithmTen: v = ::logarithmTen(v); break;
             }
         }
     }
@@ -76,6 +78,18 @@ inline std::vector<double> duvettaBar()
 inline double duvettaBarFrequency(int32_t position)
 {
     return 20.0 * ::powerOfTwo(position * 0.0003571428571428572);
+}
+
+// And back, the bar position of a frequency: log10(f 0.05), for the
+// frequencies of every position and the whole hertz from 20 to 20480.
+inline std::vector<double> duvettaBarBack()
+{
+    std::vector<double> x = {2.0}; // the dialog's log10(2)
+    for (int32_t position = 0; position <= 28000; position++)
+        x.push_back(duvettaBarFrequency(position) * (1 / 20.0));
+    for (int32_t hertz = 20; hertz <= 20480; hertz++)
+        x.push_back(hertz * (1 / 20.0));
+    return x;
 }
 
 // glistra's shaper, sin(pi D): D = 0.3 + 3e-05 drive in mono, with the
@@ -143,6 +157,7 @@ inline const std::vector<MathsDomain> &mathsDomains()
         {"corvane band weights", MathsFunction::powerOfTen, domains::corvaneWeights, 0x5aac975552aeae1au},
         {"duvetta peak gains", MathsFunction::powerOfTen, domains::duvettaPeaks, 0x8311ddd925d2b93bu},
         {"duvetta frequency bar", MathsFunction::powerOfTwo, domains::duvettaBar, 0x723c94e6d1ec065au},
+        {"duvetta frequency bar back", MathsFunction::logarithmTen, domains::duvettaBarBack, 0x76b6501a491284b5u},
         {"glistra shaper scales", MathsFunction::sine, domains::glistraShaper, 0x7c1dbfa8d234f208u},
         {"corvane band sines", MathsFunction::sine, domains::corvaneBands, 0xe743ac0ad541dfa5u},
         {"corvane band cosines", MathsFunction::cosine, domains::corvaneBands, 0xd912de04bf3fbe3du},

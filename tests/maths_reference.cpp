@@ -31,6 +31,7 @@ Evaluate evaluator(Function function)
     case Function::sine: return mpfr_sin;
     case Function::cosine: return mpfr_cos;
     case Function::powerOfTen: return powerOfTen;
+    case Function::logarithmTen: return mpfr_log10;
     default: return powerOfTwo;
     }
 }
@@ -95,6 +96,7 @@ double referenceSine(double x) { return reference(Function::sine, x); }
 double referenceCosine(double x) { return reference(Function::cosine, x); }
 double referencePowerOfTen(double y) { return reference(Function::powerOfTen, y); }
 double referencePowerOfTwo(double y) { return reference(Function::powerOfTwo, y); }
+double referenceLogarithmTen(double x) { return reference(Function::logarithmTen, x); }
 
 double ulpError(Function function, double x, double computed)
 {
@@ -223,7 +225,38 @@ std::string mathsTablesSource()
     mpfr_set_ui(value, 10, MPFR_RNDN);
     mpfr_log2(value, value, MPFR_RNDN);
     mpfr_sub_ui(value, value, 3, MPFR_RNDN);
-    s += "const Fixed log2Of10Fraction = " + fixedWords(value) + ";\n";
+    s += "const Fixed log2Of10Fraction = " + fixedWords(value) + ";\n\n";
+
+    s += "const Fixed reciprocalSteps[LOG_STEP_ROWS] = {\n";
+    for (int i = 0; i < 64; i++) {
+        mpfr_set_ui(value, 64, MPFR_RNDN);
+        mpfr_div_ui(value, value, 64 + unsigned(i), MPFR_RNDN);
+        s += "    " + fixedWords(value) + ",\n";
+    }
+    s += "};\n\n";
+    s += "const Fixed log2Steps[LOG_STEP_ROWS] = {\n";
+    for (int i = 0; i < 64; i++) {
+        mpfr_set_ui(value, 64 + unsigned(i), MPFR_RNDN);
+        mpfr_div_ui(value, value, 64, MPFR_RNDN);
+        mpfr_log2(value, value, MPFR_RNDN);
+        s += "    " + fixedWords(value) + ",\n";
+    }
+    s += "};\n\n";
+    s += "const Fixed inverses[INVERSES] = {\n";
+    for (unsigned n = 0; n < 48; n++) {
+        mpfr_set_ui(value, 1, MPFR_RNDN);
+        if (n > 0)
+            mpfr_div_ui(value, value, n, MPFR_RNDN);
+        s += "    " + fixedWords(value) + ",\n";
+    }
+    s += "};\n\n";
+    mpfr_const_log2(value, MPFR_RNDN);
+    mpfr_ui_div(value, 1, value, MPFR_RNDN);
+    mpfr_sub_ui(value, value, 1, MPFR_RNDN);
+    s += "const Fixed inverseLn2Fraction = " + fixedWords(value) + ";\n\n";
+    mpfr_set_ui(value, 2, MPFR_RNDN);
+    mpfr_log10(value, value, MPFR_RNDN);
+    s += "const Fixed log10Of2 = " + fixedWords(value) + ";\n";
     return s;
 }
 

@@ -9,13 +9,14 @@
 
 namespace xfm::test {
 
-// The double nearest to sin x, cos x, 10^y and 2^y.
+// The double nearest to sin x, cos x, 10^y, 2^y and log10 x.
 double referenceSine(double x);
 double referenceCosine(double x);
 double referencePowerOfTen(double y);
 double referencePowerOfTwo(double y);
+double referenceLogarithmTen(double x);
 
-enum class Function { sine, cosine, powerOfTen, powerOfTwo };
+enum class Function { sine, cosine, powerOfTen, powerOfTwo, logarithmTen };
 double reference(Function function, double x);
 
 // |computed - exact| in units in the last place of the exact value (the

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "dsp/logarithm.h"
 #include "dsp/power.h"
 #include "dsp/sine.h"
 #include "tests/maths_domains.h"
@@ -128,6 +129,10 @@ TEST(Sine, SignsZerosAndArgumentsThatAreNoNumbers)
     EXPECT_EQ(powerOfTwo(-1075.5), 0.0);
     EXPECT_EQ(powerOfTwo(1024), std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(powerOfTen(std::numeric_limits<double>::quiet_NaN())));
+    EXPECT_EQ(logarithmTen(1.0), 0.0);
+    EXPECT_EQ(logarithmTen(1e22), 22.0);
+    EXPECT_EQ(logarithmTen(0.0), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(logarithmTen(-1.0)));
 }
 
 // A caller may have any rounding, flushing and exception masks: the results
@@ -142,6 +147,7 @@ TEST(Maths, TheCallersFloatingPointStateChangesNothingAndIsHandedBack)
             r.push_back(::cosine(v));
             r.push_back(powerOfTen(std::fmod(v, 400.0)));
             r.push_back(powerOfTwo(std::fmod(v, 1100.0)));
+            r.push_back(logarithmTen(std::fabs(v)));
         }
         return r;
     };

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "dsp/logarithm.h"
 #include "dsp/power.h"
 #include "dsp/sine.h"
 #include "dsp/sine_constants.h"
@@ -46,6 +47,7 @@ Function referenceOf(MathsFunction f)
     case MathsFunction::sine: return Function::sine;
     case MathsFunction::cosine: return Function::cosine;
     case MathsFunction::powerOfTen: return Function::powerOfTen;
+    case MathsFunction::logarithmTen: return Function::logarithmTen;
     default: return Function::powerOfTwo;
     }
 }
@@ -200,6 +202,33 @@ TEST(Power, IsCorrectlyRoundedOverWholeNumbersAndASeededSample)
                 ADD_FAILURE() << (f == Function::powerOfTen ? "10^" : "2^") << std::hexfloat << v << " gave " << mine
                               << ", not " << exact;
         }
+    EXPECT_EQ(failures, 0u);
+}
+
+TEST(Logarithm, IsCorrectlyRoundedOnPowersOfTenNearOneAndASeededSample)
+{
+    std::vector<double> x = {1.0, 10.0, 1e22, 1e23, 1e-300, 0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp1023, 2.0};
+    for (double v = 1.0, w = 1.0; v < 2; v = std::nextafter(v, 2.0), w = std::nextafter(w, 0.0)) {
+        x.push_back(v);
+        x.push_back(w);
+        if (x.size() > 200)
+            break;
+    }
+    std::mt19937_64 random(27);
+    for (int i = 0; i < 30000; i++) {
+        uint64_t bits = random() >> 1; // positive
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            x.push_back(v);
+        x.push_back(std::exp2(std::uniform_real_distribution<double>(-1074, 1024)(random)));
+    }
+    std::size_t failures = 0;
+    for (double v : x) {
+        const double mine = logarithmTen(v), exact = referenceLogarithmTen(v);
+        if (!sameBits(mine, exact) && failures++ < 5)
+            ADD_FAILURE() << "log10 " << std::hexfloat << v << " gave " << mine << ", not " << exact;
+    }
     EXPECT_EQ(failures, 0u);
 }
 
