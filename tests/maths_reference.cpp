@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace xfm::test {
 namespace {
@@ -53,6 +54,23 @@ double correctlyRounded(const Evaluate &evaluate, double x)
     return result;
 }
 
+// The count 32-bit words of n, most significant first, as hexadecimal.
+std::vector<std::string> wordsOf(const mpz_t n, int count)
+{
+    std::vector<std::string> words;
+    mpz_t word;
+    mpz_init(word);
+    for (int k = count - 1; k >= 0; k--) {
+        mpz_fdiv_q_2exp(word, n, unsigned(32 * k));
+        mpz_fdiv_r_2exp(word, word, 32);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08lx", mpz_get_ui(word));
+        words.push_back(hex);
+    }
+    mpz_clear(word);
+    return words;
+}
+
 // v 2^288 rounded to the nearest integer, as nine 32-bit words, most
 // significant first; 1 and above saturate to all ones.
 std::string fixedWords(mpfr_srcptr v)
@@ -67,17 +85,8 @@ std::string fixedWords(mpfr_srcptr v)
     if (mpz_cmp(n, limit) >= 0)
         mpz_sub_ui(n, limit, 1);
     std::string text = "{{";
-    for (int k = 8; k >= 0; k--) {
-        mpz_t word;
-        mpz_init(word);
-        mpz_fdiv_q_2exp(word, n, unsigned(32 * k));
-        mpz_fdiv_r_2exp(word, word, 32);
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%08lx", mpz_get_ui(word));
-        text += hex;
-        text += k ? ", " : "";
-        mpz_clear(word);
-    }
+    for (const std::string &word : wordsOf(n, 9))
+        text += (text.size() > 2 ? ", " : "") + word;
     mpz_clears(n, limit, nullptr);
     return text + "}}";
 }
@@ -168,16 +177,9 @@ std::string mathsTablesSource()
         mpz_t n;
         mpz_init(n);
         mpfr_get_z(n, scaled, MPFR_RNDD);
-        for (int k = 43; k >= 0; k--) {
-            mpz_t word;
-            mpz_init(word);
-            mpz_fdiv_q_2exp(word, n, unsigned(32 * k));
-            mpz_fdiv_r_2exp(word, word, 32);
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "0x%08lx", mpz_get_ui(word));
-            s += std::string((43 - k) % 6 == 0 ? "    " : " ") + hex + "," + ((43 - k) % 6 == 5 || k == 0 ? "\n" : "");
-            mpz_clear(word);
-        }
+        const std::vector<std::string> words = wordsOf(n, 44);
+        for (std::size_t k = 0; k < words.size(); k++)
+            s += (k % 6 == 0 ? "    " : " ") + words[k] + "," + (k % 6 == 5 || k + 1 == words.size() ? "\n" : "");
         mpz_clear(n);
     }
     s += "};\n\n";
