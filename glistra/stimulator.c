@@ -5,11 +5,9 @@
 
 #include "dsp/quiet_floats.h"
 #include "dsp/sine.h"
+#include "glistra/shaper.h"
 
 static const double pi = 3.141592653589793;
-
-/* Samples are on the 16-bit scale; the shaper works on +-1. */
-static const double fullScale = 32768.0;
 
 static void shaperSetup(SideChain *chain, double factor)
 {
@@ -108,7 +106,8 @@ static const double inverseFullScale = 0x1p-15;
 /* A block runs in chunks of CHUNK_FRAMES in three passes: the high-pass
  * recursion, bound by its own latency, which also forms the arguments pi D u
  * of the shaper's sines; the sines of the whole chunk, many at a time
- * (dsp/sine.h); and the shaper and the mix. */
+ * (dsp/sine.h); and the shaper and the mix, in vectors
+ * (glistra/shaper_lanes.h). */
 enum { CHUNK_FRAMES = 256 };
 
 static void highPassRun(HighPassSlot *slot, const SideChain *chain, const float *in, double *out, double *angles,
@@ -163,35 +162,21 @@ static int32_t highPassPairRun(HighPassSlot slots[2], const SideChain chains[2],
     return index;
 }
 
-/* What one shaper lane needs: the left or only chain in the low lane. */
-typedef struct ShaperPair {
-    __m128d sineScale, threshold, mix;
-} ShaperPair;
-
-static ShaperPair shaperPair(const SideChain *low, const SideChain *high)
+/* The shaper's constants of the left (or only) and right chains. */
+static ShaperConstants shaperConstants(const SideChain *left, const SideChain *right)
 {
-    return (ShaperPair){_mm_set_pd(high->sineScale, low->sineScale), _mm_set_pd(high->threshold, low->threshold),
-                        _mm_set_pd(high->mix, low->mix)};
+    return (ShaperConstants){{left->sineScale, right->sineScale},
+                             {left->threshold, right->threshold},
+                             {left->mix, right->mix}};
 }
 
-/* The harmonics v of two samples from their high-passed values y and the
- * sines of pi D u: 1 - u above the threshold 1 / D, else sin(pi D u) / sin(pi
- * D) - u, where nothing bounds y from below; then the output dry + M v 32768
- * in single precision. Each lane does the scalar operations in their order
- * (a NaN u stays on the sine, as the scalar comparison leaves it). */
-static inline __m128 shapedPair(const ShaperPair *p, __m128d y, __m128d s, __m128d dry)
+/* Four lanes where the processor and the system support AVX. Asked for
+ * every block (a read of what the run-time library found at start-up), so
+ * that kernels on several threads share nothing they write. */
+static Shape *usableShape(void)
 {
-    const __m128d u = _mm_mul_pd(y, _mm_set1_pd(inverseFullScale));
-    const __m128d above = _mm_cmpgt_pd(u, p->threshold);
-    const __m128d onSine = _mm_sub_pd(_mm_mul_pd(s, p->sineScale), u);
-    const __m128d beyond = _mm_sub_pd(_mm_set1_pd(1.0), u);
-    const __m128d v = _mm_or_pd(_mm_and_pd(above, beyond), _mm_andnot_pd(above, onSine));
-    return _mm_cvtpd_ps(_mm_add_pd(dry, _mm_mul_pd(_mm_mul_pd(p->mix, v), _mm_set1_pd(fullScale))));
-}
-
-static inline void storePair(float *at, __m128 v)
-{
-    _mm_storel_pi((__m64 *)at, v);
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") ? shapeFourLanes : shapeTwoLanes;
 }
 
 void stimulateMono(StimulatorMemory *memory, const SideChain *chain, float *samples, int32_t frames,
@@ -203,26 +188,18 @@ void stimulateMono(StimulatorMemory *memory, const SideChain *chain, float *samp
     HighPassSlot *slot = &memory->highPass[0];
     highPassTune(slot, chain->cutoff, chain->sampleRate);
     restIfNotFinite(slot);
-    const ShaperPair shaper = shaperPair(chain, chain);
-    double filtered[CHUNK_FRAMES + 1], waves[CHUNK_FRAMES + 1]; /* the angles, then their sines */
+    const ShaperConstants shaper = shaperConstants(chain, chain);
+    Shape *shape = usableShape();
+    /* the angles, then their sines; both whole vectors long */
+    double filtered[CHUNK_FRAMES + 3], waves[CHUNK_FRAMES + 3];
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + first;
         int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
         highPassRun(slot, chain, chunk, filtered, waves, n);
         sines(waves, n);
-        /* Two frames at a time; an odd last frame takes one lane. */
-        filtered[n] = waves[n] = 0.0;
-        for (int32_t i = 0; i < n; i += 2) {
-            const __m128d y = _mm_loadu_pd(&filtered[i]), s = _mm_loadu_pd(&waves[i]);
-            const float next = i + 1 < n ? chunk[i + 1] : 0.0f;
-            const int wet0 = *effectOnly != 0, wet1 = *effectOnly != 0;
-            const __m128d dry = _mm_set_pd(wet1 ? 0.0 : next, wet0 ? 0.0 : chunk[i]);
-            const __m128 out = shapedPair(&shaper, y, s, dry);
-            if (i + 1 < n)
-                storePair(&chunk[i], out);
-            else
-                _mm_store_ss(&chunk[i], out);
-        }
+        for (int32_t i = n; i < n + 3; i++)
+            filtered[i] = waves[i] = 0.0;
+        shape(&shaper, filtered, waves, chunk, n, 1, effectOnly);
     }
     quietFloatsEnd(quiet);
 }
@@ -244,21 +221,23 @@ void stimulateStereo(StimulatorMemory *memory, const SideChain chains[2], int32_
     highPassTune(&slots[1], chains[1].cutoff, chains[1].sampleRate);
     restIfNotFinite(&slots[0]);
     restIfNotFinite(&slots[1]);
-    const ShaperPair shaper = shaperPair(&chains[0], &chains[1]);
-    double filtered[2 * CHUNK_FRAMES], waves[2 * CHUNK_FRAMES]; /* the angles, then their sines */
+    const ShaperConstants shaper = shaperConstants(&chains[0], &chains[1]);
+    Shape *shape = usableShape();
+    /* the angles, then their sines; both whole vectors long */
+    double filtered[2 * CHUNK_FRAMES + 2], waves[2 * CHUNK_FRAMES + 2];
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + 2 * first;
         int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
         index = highPassPairRun(slots, chains, chunk, delayLine, index, spread, filtered, waves, n);
         sines(waves, 2 * n);
-        for (int32_t i = 0; i < n; i++) {
-            const int wet = *effectOnly != 0;
-            const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64((const __m128i *)&chunk[2 * i])));
-            const __m128d dry = wet ? _mm_setzero_pd() : x;
-            const __m128d y = _mm_loadu_pd(&filtered[2 * i]), s = _mm_loadu_pd(&waves[2 * i]);
-            storePair(&chunk[2 * i], shapedPair(&shaper, y, s, dry));
-        }
+        filtered[2 * n] = filtered[2 * n + 1] = waves[2 * n] = waves[2 * n + 1] = 0.0;
+        shape(&shaper, filtered, waves, chunk, 2 * n, 2, effectOnly);
     }
     memory->spreadIndex = index;
     quietFloatsEnd(quiet);
 }
+
+/* The shaper and mix in the two lanes of SSE2. */
+#define SHAPER_LANES 2
+#define SHAPE_FUNCTION shapeTwoLanes
+#include "glistra/shaper_lanes.h"
