@@ -304,15 +304,16 @@ void checkDomains(unsigned threads)
     // Beyond those cuts and gains every int32 gives 0 or infinity.
     uint64_t outside = 0, wrong = 0;
     for (int64_t v = INT32_MIN; v <= INT32_MAX; v++) {
-        if (v >= -6700000 && v <= 6700000)
-            continue;
-        outside++;
-        const double w = ::powerOfTen(int32_t(v) * (1.0 / 15000) * -0.75);
-        wrong += v > 0 ? w != 0.0 : w != INFINITY;
-        if (v >= -66000 && v <= 66240)
-            continue;
-        const double p = ::powerOfTen(((double)v - 120.0) * 0.008333333333333333 * 0.6000000000000001);
-        wrong += v < 0 ? p != 0.0 : p != INFINITY;
+        if (v < -6700000 || v > 6700000) {
+            outside++;
+            const double w = ::powerOfTen(int32_t(v) * (1.0 / 15000) * -0.75);
+            wrong += v > 0 ? w != 0.0 : w != INFINITY;
+        }
+        if (v < -66000 || v > 66240) {
+            outside++;
+            const double p = ::powerOfTen(((double)v - 120.0) * 0.008333333333333333 * 0.6000000000000001);
+            wrong += v < 0 ? p != 0.0 : p != INFINITY;
+        }
     }
     std::printf("every other int32 cut and gain: %" PRIu64 " values, %" PRIu64 " not 0 or infinity as they must\n",
                 outside, wrong);
