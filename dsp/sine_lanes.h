@@ -30,8 +30,10 @@
  *      times the figures above).
  *    The bound holds for both widths: a fused multiply-add rounds once
  *    where the two-lane code rounds twice.
- * Lanes beyond FAST_LIMIT, not finite or undecided go to the second step
- * (dsp/sine_accurate.c), about 2.3e-5 of the arguments at most. */
+ * (On 3 million arguments of the engines' kinds the largest error of h + l
+ * was 0.29 of E.) Lanes beyond FAST_LIMIT, not finite or undecided go to
+ * the second step (dsp/sine_accurate.c): 2e-5 to 4e-5 of the engines'
+ * arguments. */
 #include <immintrin.h>
 #include <stdint.h>
 #include <string.h>
