@@ -38,10 +38,10 @@ extern "C" {
 typedef void SineLanes(double *values, int32_t count, int quarterTurns);
 SineLanes sinesTwoLanes, sinesFourLanes;
 
-// The second step, counted: the program is linked with
+// The second step, counted on each thread: the program is linked with
 // --wrap=accurateSine.
 double __real_accurateSine(double x, int quarterTurns);
-std::atomic<uint64_t> secondSteps{0};
+thread_local uint64_t secondSteps = 0;
 double __wrap_accurateSine(double x, int quarterTurns)
 {
     secondSteps++;
@@ -113,10 +113,12 @@ double argument(Kind kind, std::mt19937_64 &random)
 
 struct Tally {
     uint64_t count = 0, twoWrong = 0, fourWrong = 0, libraryWrong = 0;
+    uint64_t twoSecondSteps = 0, fourSecondSteps = 0;
     double ownWorst = 0, libraryWorst = 0, libraryWorstAt = 0;
     void add(const Tally &o)
     {
         count += o.count, twoWrong += o.twoWrong, fourWrong += o.fourWrong, libraryWrong += o.libraryWrong;
+        twoSecondSteps += o.twoSecondSteps, fourSecondSteps += o.fourSecondSteps;
         ownWorst = std::max(ownWorst, o.ownWorst);
         if (o.libraryWorst > libraryWorst)
             libraryWorst = o.libraryWorst, libraryWorstAt = o.libraryWorstAt;
@@ -145,17 +147,24 @@ void checkSine(uint64_t count, unsigned threads, uint64_t seed)
         std::vector<Kind> kinds(batch);
         for (uint64_t first = 0; first < share; first += batch) {
             const std::size_t n = std::size_t(std::min<uint64_t>(batch, share - first));
+            // One kind a batch, so that the second steps can be told by kind.
+            const Kind kind = Kind((first / batch) % kKinds);
             for (std::size_t i = 0; i < n; i++) {
-                kinds[i] = Kind((first + i) % kKinds);
-                x[i] = argument(kinds[i], random);
+                kinds[i] = kind;
+                x[i] = argument(kind, random);
             }
             // Every fifth batch takes the cosine too.
             for (int quarterTurns = 0; quarterTurns < ((first / batch) % 5 == 0 ? 2 : 1); quarterTurns++) {
                 std::copy(x.begin(), x.begin() + long(n), two.begin());
                 std::copy(x.begin(), x.begin() + long(n), fours.begin());
+                Tally &batchTally = mine[std::size_t(quarterTurns)][kind];
+                uint64_t before = secondSteps;
                 sinesTwoLanes(two.data(), int32_t(n), quarterTurns);
+                batchTally.twoSecondSteps += secondSteps - before;
+                before = secondSteps;
                 if (four)
                     sinesFourLanes(fours.data(), int32_t(n), quarterTurns);
+                batchTally.fourSecondSteps += secondSteps - before;
                 const Function function = quarterTurns ? Function::cosine : Function::sine;
                 for (std::size_t i = 0; i < n; i++) {
                     const double exact = xfm::test::reference(function, x[i]);
@@ -207,8 +216,11 @@ void checkSine(uint64_t count, unsigned threads, uint64_t seed)
             const Tally &t = tallies[std::size_t(f)][std::size_t(k)];
             all.add(t);
             std::printf("%s, %s\n  %" PRIu64 " arguments; ours not correctly rounded: %" PRIu64 " (two lanes), %" PRIu64
-                        " (four lanes); C library: %" PRIu64 " (%.2e), worst %.4f ulp at %a\n",
-                        f ? "cos" : "sin", kKindNames[k], t.count, t.twoWrong, t.fourWrong, t.libraryWrong,
+                        " (four lanes); second steps %.2e (two lanes), %.2e (four lanes); C library: %" PRIu64
+                        " (%.2e), worst %.4f ulp at %a\n",
+                        f ? "cos" : "sin", kKindNames[k], t.count, t.twoWrong, t.fourWrong,
+                        double(t.twoSecondSteps) / double(std::max<uint64_t>(t.count, 1)),
+                        double(t.fourSecondSteps) / double(std::max<uint64_t>(t.count, 1)), t.libraryWrong,
                         double(t.libraryWrong) / double(std::max<uint64_t>(t.count, 1)), t.libraryWorst,
                         t.libraryWorstAt);
         }
@@ -218,7 +230,6 @@ void checkSine(uint64_t count, unsigned threads, uint64_t seed)
                     f ? "cos" : "sin", all.count, all.twoWrong, all.fourWrong, all.ownWorst, all.libraryWrong,
                     double(all.libraryWrong) / double(std::max<uint64_t>(all.count, 1)), all.libraryWorst);
     }
-    std::printf("second steps: %" PRIu64 " (both widths together)\n", secondSteps.load());
 }
 
 // ---- domains: the settings' domains, wider than ctest ----
