@@ -2,6 +2,9 @@
 
 #include <math.h>
 
+#include "dsp/power.h"
+#include "dsp/sine.h"
+
 static const double PI = 3.141592653589793;
 
 const int16_t bandFrequency[EQ_BANDS] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
@@ -10,9 +13,9 @@ const int16_t bandFrequency[EQ_BANDS] = {31, 62, 125, 250, 500, 1000, 2000, 4000
 static void computeCoefficients(BandFilter *f, int16_t frequency, int32_t sampleRate)
 {
     const double omega = 2.0 * PI * frequency / sampleRate;
-    const double alpha = 0.5 * sin(omega);
+    const double alpha = 0.5 * sine(omega);
     f->normaliser = 1 / (1 + alpha);
-    f->c1 = -2 * cos(omega) * f->normaliser;
+    f->c1 = -2 * cosine(omega) * f->normaliser;
     f->c2 = (1 - alpha) * f->normaliser;
     f->g = alpha * f->normaliser;
 }
@@ -56,7 +59,7 @@ void setBandWeights(EchoEqualizer *eq, const int32_t cut[EQ_BANDS])
     for (int k = 0; k < EQ_BANDS; k++)
         if (cut[k] != eq->cut[k]) {
             eq->cut[k] = cut[k];
-            eq->weight[k] = pow(10, cut[k] * (1.0 / 15000) * -0.75) - 1;
+            eq->weight[k] = powerOfTen(cut[k] * (1.0 / 15000) * -0.75) - 1;
         }
 }
 

@@ -42,7 +42,7 @@ static void mixSelection(XfmContext *context, MixerSettings *settings, float *bu
         /* Levels, mutes and equalizer designs may change between blocks
          * while the dialog previews. */
         MixFactors factors;
-        deriveMixFactors(settings, &factors);
+        deriveMixFactors(&memory, settings, &factors);
         const int32_t count = (int32_t)(remaining < blockFrames ? remaining : blockFrames);
         readSamples(context, buffer, (int32_t)position, count, STEREO_FORMAT);
         remaining -= count;

@@ -28,7 +28,7 @@ static void process(void *state, const void *settings, float *frames, int32_t co
     DuvettaLv2 *s = state;
     const MixerSettings *mixer = settings;
     MixFactors factors;
-    deriveMixFactors(mixer, &factors);
+    deriveMixFactors(&s->memory, mixer, &factors);
     mixFrames(&s->memory, frames, count, &factors, s->sampleRate, &mixer->enableEq);
 }
 

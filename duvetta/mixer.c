@@ -3,7 +3,9 @@
 #include <emmintrin.h>
 #include <math.h>
 
+#include "dsp/power.h"
 #include "dsp/quiet_floats.h"
+#include "dsp/sine.h"
 
 #if defined(__GNUC__)
 #  define ALWAYS_INLINE inline __attribute__((always_inline))
@@ -11,14 +13,30 @@
 #  define ALWAYS_INLINE inline
 #endif
 
-void deriveMixFactors(const MixerSettings *settings, MixFactors *factors)
+/* Offsets are taken in double: any int32 setting stays exact and cannot
+ * overflow. */
+static double gainOffset(int32_t gain)
 {
-    /* Offsets are taken in double: any int32 setting stays exact and cannot
-     * overflow. */
-    const double kMid = ((double)settings->gainMid - DUVETTA_GAIN_ZERO_STEPS) * 0.008333333333333333;
-    const double kSide = ((double)settings->gainSide - DUVETTA_GAIN_ZERO_STEPS) * 0.008333333333333333;
-    const double peakMid = pow(10.0, kMid * 0.6000000000000001);
-    const double peakSide = pow(10.0, kSide * 0.6000000000000001);
+    return ((double)gain - DUVETTA_GAIN_ZERO_STEPS) * 0.008333333333333333;
+}
+
+static double peakGain(PeakGain *cache, int32_t gain)
+{
+    if (!cache->known || cache->gain != gain) {
+        cache->known = 1;
+        cache->gain = gain;
+        cache->peak = powerOfTen(gainOffset(gain) * 0.6000000000000001);
+    }
+    return cache->peak;
+}
+
+void deriveMixFactors(MixerMemory *memory, const MixerSettings *settings, MixFactors *factors)
+{
+    const int32_t gainMid = settings->gainMid, gainSide = settings->gainSide;
+    const double kMid = gainOffset(gainMid);
+    const double kSide = gainOffset(gainSide);
+    const double peakMid = peakGain(&memory->midPeak, gainMid);
+    const double peakSide = peakGain(&memory->sidePeak, gainSide);
 
     factors->left = settings->levelLeft * 0.00005;
     factors->right = settings->levelRight * 0.00005;
@@ -64,10 +82,10 @@ static void designEqBandPass(EqBandPass *section, double frequency, double q, do
     if (!(sampleRate > 0.0 && frequency > 0.0 && frequency < sampleRate * 0.5 && q > 0.0))
         return;
     const double omega = frequency * 6.283185307179586 / sampleRate;
-    const double alpha = sin(omega) / (2.0 * q);
+    const double alpha = sine(omega) / (2.0 * q);
     const double n = 1.0 / (1.0 + alpha);
     section->b0 = alpha * n;
-    section->a1 = -2.0 * cos(omega) * n;
+    section->a1 = -2.0 * cosine(omega) * n;
     section->a2 = (1.0 - alpha) * n;
     /* Rounding right at the band edges (or a Q too large for the rate) can
      * still put a pole on or outside the unit circle; the section must stay

@@ -26,10 +26,21 @@ typedef struct EqBandPass {
                            branch passes its input and the section rests */
 } EqBandPass;
 
-/* What the mixer keeps from block to block: the mid and the side section.
- * All zero is a valid start (at rest, designed at first use). */
+/* A branch's peak gain 10^(k 0.6) with the gain setting it belongs to: a
+ * correctly rounded power takes about a microsecond, and LV2 hosts derive
+ * the factors for every run of a few frames. */
+typedef struct PeakGain {
+    int32_t known;
+    int32_t gain;
+    double peak;
+} PeakGain;
+
+/* What the mixer keeps from block to block: the mid and the side section
+ * and their peak gains. All zero is a valid start (at rest, designed and
+ * computed at first use). */
 typedef struct MixerMemory {
     EqBandPass mid, side;
+    PeakGain midPeak, sidePeak;
 } MixerMemory;
 
 /* What one block is mixed with, derived from the settings at its start. */
@@ -41,7 +52,7 @@ typedef struct MixFactors {
     double freqMid, freqSide;
 } MixFactors;
 
-void deriveMixFactors(const MixerSettings *settings, MixFactors *factors);
+void deriveMixFactors(MixerMemory *memory, const MixerSettings *settings, MixFactors *factors);
 
 /* Mixes count frames in place. *enableEq is read for every frame: while it is
  * 0 the equalizers are left out and their sections keep their history. */

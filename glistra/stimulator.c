@@ -4,16 +4,15 @@
 #include <math.h>
 
 #include "dsp/quiet_floats.h"
+#include "dsp/sine.h"
+#include "glistra/shaper.h"
 
 static const double pi = 3.141592653589793;
-
-/* Samples are on the 16-bit scale; the shaper works on +-1. */
-static const double fullScale = 32768.0;
 
 static void shaperSetup(SideChain *chain, double factor)
 {
     chain->piDrive = pi * factor;
-    chain->sineScale = 1.0 / sin(chain->piDrive);
+    chain->sineScale = 1.0 / sine(chain->piDrive);
     chain->threshold = 1.0 / factor;
 }
 
@@ -80,13 +79,13 @@ static void highPassTune(HighPassSlot *slot, float cutoff, uint32_t sampleRate)
     slot->cachedCutoff = cutoff;
     slot->cachedRate = sampleRate;
     double w0 = 2.0 * pi * cutoff / sampleRate;
-    double alpha = 0.5 * sin(w0);
-    double cosine = cos(w0);
+    double alpha = 0.5 * sine(w0);
+    double cosineW0 = cosine(w0);
     double g = 1.0 / (1.0 + alpha);
     slot->normaliser = g;
-    slot->a1 = -2.0 * cosine * g;
+    slot->a1 = -2.0 * cosineW0 * g;
     slot->a2 = (1.0 - alpha) * g;
-    slot->b1 = -(1.0 + cosine) * g;
+    slot->b1 = -(1.0 + cosineW0) * g;
     slot->b0 = slot->b1 * -0.5;
 }
 
@@ -100,29 +99,21 @@ static void restIfNotFinite(HighPassSlot *slot)
         slot->x1 = slot->x2 = slot->y1 = slot->y2 = 0.0;
 }
 
-/* Nothing bounds y from below: large negative inputs stay on the sine. */
-static inline double harmonics(const SideChain *chain, double y)
-{
-    double u = y / fullScale;
-    if (u > chain->threshold)
-        return 1.0 - u;
-    return sin(chain->piDrive * u) * chain->sineScale - u;
-}
+/* Samples are on the 16-bit scale; the shaper works on u = y / 32768, and
+ * multiplying by 2^-15 is dividing by 32768, to the bit. */
+static const double inverseFullScale = 0x1p-15;
 
-static inline float mixed(const SideChain *chain, double dry, double generated)
-{
-    return (float)(dry + chain->mix * generated * fullScale);
-}
-
-/* A block runs in chunks, each in two passes: the high-pass recursion, bound
- * by its own latency, then the shaper, bound by the sine. Apart, each runs at
- * the speed of its own limit, and no filter memory is held across a call of
- * the sine. */
+/* A block runs in chunks of CHUNK_FRAMES in three passes: the high-pass
+ * recursion, bound by its own latency, which also forms the arguments pi D u
+ * of the shaper's sines; the sines of the whole chunk, many at a time
+ * (dsp/sine.h); and the shaper and the mix, in vectors
+ * (glistra/shaper_lanes.h). */
 enum { CHUNK_FRAMES = 256 };
 
-static void highPassRun(HighPassSlot *slot, const float *in, double *out, int32_t n)
+static void highPassRun(HighPassSlot *slot, const SideChain *chain, const float *in, double *out, double *angles,
+                        int32_t n)
 {
-    const double b0 = slot->b0, b1 = slot->b1, a1 = slot->a1, a2 = slot->a2;
+    const double b0 = slot->b0, b1 = slot->b1, a1 = slot->a1, a2 = slot->a2, piDrive = chain->piDrive;
     double x1 = slot->x1, x2 = slot->x2, y1 = slot->y1, y2 = slot->y2;
     for (int32_t i = 0; i < n; i++) {
         double x = in[i];
@@ -130,6 +121,7 @@ static void highPassRun(HighPassSlot *slot, const float *in, double *out, int32_
         x2 = x1, x1 = x;
         y2 = y1, y1 = y;
         out[i] = y;
+        angles[i] = piDrive * (y * inverseFullScale);
     }
     slot->x1 = x1, slot->x2 = x2, slot->y1 = y1, slot->y2 = y2;
 }
@@ -137,14 +129,17 @@ static void highPassRun(HighPassSlot *slot, const float *in, double *out, int32_
 /* The two channels' sections of n stereo frames, side by side in the two
  * lanes of an SSE2 register (left in the low lane), each lane doing exactly
  * the operations of highPassRun. The right section hears its input through
- * the delay line; out receives the left and right outputs interleaved.
- * Returns the delay index after the last frame. */
-static int32_t highPassPairRun(HighPassSlot slots[2], const float *frames, float *delayLine, int32_t index,
-                               int32_t spread, double *out, int32_t n)
+ * the delay line; out and angles receive the left and right values
+ * interleaved. Returns the delay index after the last frame. */
+static int32_t highPassPairRun(HighPassSlot slots[2], const SideChain chains[2], const float *frames,
+                               float *delayLine, int32_t index, int32_t spread, double *out, double *angles,
+                               int32_t n)
 {
     HighPassSlot *left = &slots[0], *right = &slots[1];
     const __m128d b0 = _mm_set_pd(right->b0, left->b0), b1 = _mm_set_pd(right->b1, left->b1);
     const __m128d a1 = _mm_set_pd(right->a1, left->a1), a2 = _mm_set_pd(right->a2, left->a2);
+    const __m128d piDrive = _mm_set_pd(chains[1].piDrive, chains[0].piDrive);
+    const __m128d scale = _mm_set1_pd(inverseFullScale);
     __m128d x1 = _mm_set_pd(right->x1, left->x1), x2 = _mm_set_pd(right->x2, left->x2);
     __m128d y1 = _mm_set_pd(right->y1, left->y1), y2 = _mm_set_pd(right->y2, left->y2);
     for (int32_t i = 0; i < n; i++) {
@@ -158,12 +153,30 @@ static int32_t highPassPairRun(HighPassSlot slots[2], const float *frames, float
         x2 = x1, x1 = x;
         y2 = y1, y1 = y;
         _mm_storeu_pd(&out[2 * i], y);
+        _mm_storeu_pd(&angles[2 * i], _mm_mul_pd(piDrive, _mm_mul_pd(y, scale)));
     }
     _mm_storel_pd(&left->x1, x1), _mm_storeh_pd(&right->x1, x1);
     _mm_storel_pd(&left->x2, x2), _mm_storeh_pd(&right->x2, x2);
     _mm_storel_pd(&left->y1, y1), _mm_storeh_pd(&right->y1, y1);
     _mm_storel_pd(&left->y2, y2), _mm_storeh_pd(&right->y2, y2);
     return index;
+}
+
+/* The shaper's constants of the left (or only) and right chains. */
+static ShaperConstants shaperConstants(const SideChain *left, const SideChain *right)
+{
+    return (ShaperConstants){{left->sineScale, right->sineScale},
+                             {left->threshold, right->threshold},
+                             {left->mix, right->mix}};
+}
+
+/* Four lanes where the processor and the system support AVX. Asked for
+ * every block (a read of what the run-time library found at start-up), so
+ * that kernels on several threads share nothing they write. */
+static Shape *usableShape(void)
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") ? shapeFourLanes : shapeTwoLanes;
 }
 
 void stimulateMono(StimulatorMemory *memory, const SideChain *chain, float *samples, int32_t frames,
@@ -175,15 +188,18 @@ void stimulateMono(StimulatorMemory *memory, const SideChain *chain, float *samp
     HighPassSlot *slot = &memory->highPass[0];
     highPassTune(slot, chain->cutoff, chain->sampleRate);
     restIfNotFinite(slot);
-    double filtered[CHUNK_FRAMES];
+    const ShaperConstants shaper = shaperConstants(chain, chain);
+    Shape *shape = usableShape();
+    /* the angles, then their sines; both whole vectors long */
+    double filtered[CHUNK_FRAMES + 3], waves[CHUNK_FRAMES + 3];
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + first;
         int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
-        highPassRun(slot, chunk, filtered, n);
-        for (int32_t i = 0; i < n; i++) {
-            double dry = *effectOnly ? 0.0 : chunk[i];
-            chunk[i] = mixed(chain, dry, harmonics(chain, filtered[i]));
-        }
+        highPassRun(slot, chain, chunk, filtered, waves, n);
+        sines(waves, n);
+        for (int32_t i = n; i < n + 3; i++)
+            filtered[i] = waves[i] = 0.0;
+        shape(&shaper, filtered, waves, chunk, n, 1, effectOnly);
     }
     quietFloatsEnd(quiet);
 }
@@ -205,18 +221,23 @@ void stimulateStereo(StimulatorMemory *memory, const SideChain chains[2], int32_
     highPassTune(&slots[1], chains[1].cutoff, chains[1].sampleRate);
     restIfNotFinite(&slots[0]);
     restIfNotFinite(&slots[1]);
-    double filtered[2 * CHUNK_FRAMES];
+    const ShaperConstants shaper = shaperConstants(&chains[0], &chains[1]);
+    Shape *shape = usableShape();
+    /* the angles, then their sines; both whole vectors long */
+    double filtered[2 * CHUNK_FRAMES + 2], waves[2 * CHUNK_FRAMES + 2];
     for (int32_t first = 0; first < frames; first += CHUNK_FRAMES) {
         float *chunk = samples + 2 * first;
         int32_t n = frames - first < CHUNK_FRAMES ? frames - first : CHUNK_FRAMES;
-        index = highPassPairRun(slots, chunk, delayLine, index, spread, filtered, n);
-        for (int32_t i = 0; i < n; i++) {
-            int wet = *effectOnly != 0;
-            double l = chunk[2 * i], r = chunk[2 * i + 1];
-            chunk[2 * i] = mixed(&chains[0], wet ? 0.0 : l, harmonics(&chains[0], filtered[2 * i]));
-            chunk[2 * i + 1] = mixed(&chains[1], wet ? 0.0 : r, harmonics(&chains[1], filtered[2 * i + 1]));
-        }
+        index = highPassPairRun(slots, chains, chunk, delayLine, index, spread, filtered, waves, n);
+        sines(waves, 2 * n);
+        filtered[2 * n] = filtered[2 * n + 1] = waves[2 * n] = waves[2 * n + 1] = 0.0;
+        shape(&shaper, filtered, waves, chunk, 2 * n, 2, effectOnly);
     }
     memory->spreadIndex = index;
     quietFloatsEnd(quiet);
 }
+
+/* The shaper and mix in the two lanes of SSE2. */
+#define SHAPER_LANES 2
+#define SHAPE_FUNCTION shapeTwoLanes
+#include "glistra/shaper_lanes.h"

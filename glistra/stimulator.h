@@ -46,6 +46,10 @@ typedef struct SideChain {
     double threshold;  /* 1 / D: inputs above it leave the sine */
 } SideChain;
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* The per-block values from the settings' integer scales. Mono and stereo
  * differ in the width of the drive constants and in the cutoff ceiling. */
 void sideChainMono(SideChain *chain, int32_t mix, int32_t drive, int32_t cutoff, uint32_t sampleRate);
@@ -72,5 +76,9 @@ void stimulateMono(StimulatorMemory *memory, const SideChain *chain, float *samp
 /* The spread delay's index wraps at `spread` frames. */
 void stimulateStereo(StimulatorMemory *memory, const SideChain chains[2], int32_t spread, float *samples,
                      int32_t frames, const volatile int32_t *effectOnly);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -3,6 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include "dsp/logarithm.h"
+#include "dsp/power.h"
 #include "host/format_number.h"
 #include "host/memory.h"
 #include "host/parse_number.h"
@@ -41,10 +43,10 @@ double convert(const DialogMap *map, double x)
     case MAP_RECIPROCAL: y = map->a / x; break;
     case MAP_LOG2: {
         double ratio = x * map->a;
-        y = ratio > 0.0 ? log10(ratio) / log10(2.0) * map->b : 0.0;
+        y = ratio > 0.0 ? logarithmTen(ratio) / logarithmTen(2.0) * map->b : 0.0;
         break;
     }
-    case MAP_EXP2: y = map->a * pow(2.0, x * map->b); break;
+    case MAP_EXP2: y = map->a * powerOfTwo(x * map->b); break;
     default: y = (x - map->a) * map->b + map->c; break;
     }
     if (map->lowest < map->highest) {

@@ -2,7 +2,9 @@
 
 #include <math.h>
 
+#include "dsp/power.h"
 #include "dsp/quiet_floats.h"
+#include "dsp/sine.h"
 #include "pulsane/waveforms.h"
 
 const double beatPattern[16] = {
@@ -62,13 +64,13 @@ static void smoothingDesign(SmoothingFilter *f, double gainDb, double cutoff, do
     f->q = q;
     f->sampleRate = sampleRate;
     double w0 = 6.283185307179586 * cutoff / sampleRate;
-    double cs = cos(w0);
-    double sn = sin(w0);
+    double cs = cosine(w0);
+    double sn = sine(w0);
     double alpha = sn / (2 * q);
     double k = 1 / (1 + alpha);
     f->a1 = -2 * cs * k;
     f->a2 = (1 - alpha) * k;
-    double a = pow(10, gainDb * 0.05);
+    double a = powerOfTen(gainDb * 0.05);
     f->b1 = a * (1 - cs) * k;
     f->b0 = f->b1 * 0.5;
     f->b2 = f->b0;
@@ -111,14 +113,26 @@ static void prepareFilter(SmoothingFilter *filter, const ChannelBlock *ch, doubl
 
 /* ---- Waveforms ---- */
 
-/* The frame's s as the waveform needs it; for a sign, 1 or 0. */
+/* What the walk keeps of the frame's s: for the value its argument (the
+ * sines of a chunk are taken together afterwards), for a sign 1 or 0. */
 ALWAYS_INLINE double frameSine(int use, double x)
 {
     if (use == SINE_VALUE)
-        return sin(x);
+        return x;
     if (use == SINE_SIGN)
         return sinePositive(x) ? 1 : 0;
     return 0;
+}
+
+/* The sines of one channel of n stereo frames, in place. */
+static void channelSines(double (*values)[2], int channel, int n)
+{
+    double column[CHUNK_FRAMES];
+    for (int i = 0; i < n; i++)
+        column[i] = values[i][channel];
+    sines(column, n);
+    for (int i = 0; i < n; i++)
+        values[i][channel] = column[i];
 }
 
 /* One sample x of a channel at counter c with the sine s of this frame:
@@ -212,11 +226,11 @@ static void modulateMonoFrames(ModulatorRun *run, ModulatorMemory *memory,
     const int sine = sineUse(ch.waveform);
     double c = run->counter[0];
     double phaseMemory = memory->phaseMono;
-    double sines[CHUNK_FRAMES], counters[CHUNK_FRAMES];
+    double sineValues[CHUNK_FRAMES], counters[CHUNK_FRAMES];
     for (int32_t done = 0; done < frames; done += CHUNK_FRAMES) {
         const int n = frames - done < CHUNK_FRAMES ? frames - done : CHUNK_FRAMES;
         for (int i = 0; i < n; i++) {
-            sines[i] = frameSine(sine, ch.omega * c);
+            sineValues[i] = frameSine(sine, ch.omega * c);
             c = c + 1;
             int32_t phase = settings->phaseLeft;
             if (phase != phaseMemory) {
@@ -225,7 +239,9 @@ static void modulateMonoFrames(ModulatorRun *run, ModulatorMemory *memory,
             }
             counters[i] = c;
         }
-        shapeMono(&ch, &memory->filters[0], settings, samples + done, sines, counters, n);
+        if (sine == SINE_VALUE)
+            sines(sineValues, n);
+        shapeMono(&ch, &memory->filters[0], settings, samples + done, sineValues, counters, n);
     }
     memory->phaseMono = phaseMemory;
     run->counter[0] = c;
@@ -267,13 +283,13 @@ static void modulateStereoFrames(ModulatorRun *run, ModulatorMemory *memory,
     double cr = run->counter[1];
     double leftMemory = memory->phaseLeft;
     double rightMemory = memory->phaseRight;
-    double sines[CHUNK_FRAMES][2], counters[CHUNK_FRAMES][2];
+    double sineValues[CHUNK_FRAMES][2], counters[CHUNK_FRAMES][2];
     for (int32_t done = 0; done < frames; done += CHUNK_FRAMES) {
         const int n = frames - done < CHUNK_FRAMES ? frames - done : CHUNK_FRAMES;
         for (int i = 0; i < n; i++) {
-            sines[i][0] = frameSine(leftSine, left.omega * cl);
+            sineValues[i][0] = frameSine(leftSine, left.omega * cl);
             cl = cl + 1;
-            sines[i][1] = frameSine(rightSine, right.omega * cr);
+            sineValues[i][1] = frameSine(rightSine, right.omega * cr);
             cr = cr + 1;
             int32_t phaseLeft = settings->phaseLeft;
             int32_t phaseRight = settings->phaseRight;
@@ -286,7 +302,13 @@ static void modulateStereoFrames(ModulatorRun *run, ModulatorMemory *memory,
             counters[i][0] = cl;
             counters[i][1] = cr;
         }
-        shapeStereo(&left, &right, memory->filters, settings, samples + 2 * (int64_t)done, sines, counters, n);
+        if (leftSine == SINE_VALUE && rightSine == SINE_VALUE)
+            sines(&sineValues[0][0], 2 * n);
+        else if (leftSine == SINE_VALUE)
+            channelSines(sineValues, 0, n);
+        else if (rightSine == SINE_VALUE)
+            channelSines(sineValues, 1, n);
+        shapeStereo(&left, &right, memory->filters, settings, samples + 2 * (int64_t)done, sineValues, counters, n);
     }
     memory->phaseLeft = leftMemory;
     memory->phaseRight = rightMemory;

@@ -28,11 +28,6 @@ ALWAYS_INLINE __m128d pair(double left, double right)
     return _mm_set_pd(right, left);
 }
 
-ALWAYS_INLINE double lane(__m128d v, int index)
-{
-    return _mm_cvtsd_f64(index ? _mm_unpackhi_pd(v, v) : v);
-}
-
 typedef struct FilterPair {
     __m128d b0, b1, a1, a2;
     __m128d x1, x2, y1, y2;
@@ -51,9 +46,10 @@ ALWAYS_INLINE __m128d smoothingStepPair(FilterPair *f, __m128d w)
 }
 
 /* Pass one walks the counters, checks the phases, reads the per-sample
- * switches and works out each frame's sine; then controlValues turns the
- * counters into control values (but for the Sine, whose values are its
- * sines); pass two runs the filters and writes the samples. */
+ * switches and forms each frame's sine argument; then the Sine's arguments
+ * become their sines, many at a time (dsp/sine.h), or controlValues turns
+ * the counters into control values; pass two runs the filters and writes
+ * the samples. */
 ALWAYS_INLINE void together(int32_t waveform, ControlValues *controlValues, ModulatorRun *run,
                             ModulatorMemory *memory, const volatile ModulationSettings *settings, float *samples,
                             int32_t frames)
@@ -71,16 +67,14 @@ ALWAYS_INLINE void together(int32_t waveform, ControlValues *controlValues, Modu
     };
     __m128d c = pair(run->counter[0], run->counter[1]);
     double leftMemory = memory->phaseLeft, rightMemory = memory->phaseRight;
-    /* controls holds the counters, then the control values (the Sine's
-     * values at once). */
+    /* controls holds the counters, then the control values (for the Sine,
+     * the arguments, then their sines). */
     __m128d controls[CHUNK_FRAMES], angles[CHUNK_FRAMES], absolutes[CHUNK_FRAMES], drys[CHUNK_FRAMES];
 
     for (int32_t done = 0; done < frames; done += CHUNK_FRAMES) {
         const int n = frames - done < CHUNK_FRAMES ? frames - done : CHUNK_FRAMES;
         for (int i = 0; i < n; i++) {
-            __m128d angle = _mm_mul_pd(omega, c);
-            if (waveform == WAVEFORM_SINE)
-                angle = pair(sin(lane(angle, 0)), sin(lane(angle, 1)));
+            const __m128d angle = _mm_mul_pd(omega, c);
             c = _mm_add_pd(c, one);
             int32_t phaseLeft = settings->phaseLeft, phaseRight = settings->phaseRight;
             if (phaseLeft != leftMemory || phaseRight != rightMemory) {
@@ -96,7 +90,9 @@ ALWAYS_INLINE void together(int32_t waveform, ControlValues *controlValues, Modu
             angles[i] = angle;
             controls[i] = waveform == WAVEFORM_SINE ? angle : c;
         }
-        if (waveform != WAVEFORM_SINE) {
+        if (waveform == WAVEFORM_SINE)
+            sines((double *)controls, 2 * n);
+        else {
             if (n % 2) /* the other half of the last vector of two frames */
                 controls[n] = angles[n] = absolutes[n] = _mm_setzero_pd();
             controlValues(waveform, (double *)controls, (const double *)angles, (const double *)absolutes, n,

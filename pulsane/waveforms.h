@@ -5,14 +5,15 @@
 
 #include <math.h>
 
+#include "dsp/sine.h"
 #include "pulsane/modulator.h"
 
 #define ALWAYS_INLINE static inline __attribute__((always_inline))
 
-/* Frames are taken in chunks: first what each frame needs of the counters,
- * the phase settings and the sine, then the waveforms and filters. The sine
- * is a library call that clobbers every floating-point register; kept out of
- * the second pass, the filters stay in registers there. */
+/* Frames are taken in chunks: first what each frame needs of the counters
+ * and the phase settings, with the sines' arguments, then the sines of the
+ * whole chunk together (dsp/sine.h), then the waveforms and filters, which
+ * stay in registers there. */
 enum { CHUNK_FRAMES = 256 };
 
 /* The counter a channel restarts from when its phase setting changes. */
@@ -62,16 +63,18 @@ ALWAYS_INLINE int sineUse(int32_t waveform)
 /* sin(x) > 0, mostly without the sine. sin(x) has the sign of r = x - n pi
  * times (-1)^n, and any sine accurate to 1e-9 shows that sign wherever |r|
  * exceeds 1e-9. Closer to a multiple of pi, and for large or odd x, the
- * library sine decides, so the answer is always sin(x) > 0 itself. */
+ * sine decides, so the answer is always sine(x) > 0 itself (which is the
+ * sign of the exact sine: a correctly rounded sine of a nonzero double is
+ * never zero). */
 ALWAYS_INLINE int sinePositive(double x)
 {
     if (!(x > -SINE_SIGN_RANGE && x < SINE_SIGN_RANGE))
-        return sin(x) > 0;
+        return sine(x) > 0;
     double t = x * ONE_OVER_PI;
     int32_t n = (int32_t)(t + (t >= 0 ? 0.5 : -0.5));
     double r = ((x - n * PI_HEAD) - n * PI_MIDDLE) - n * PI_TAIL;
     if (r > -SINE_SIGN_MARGIN && r < SINE_SIGN_MARGIN)
-        return sin(x) > 0;
+        return sine(x) > 0;
     return (r > 0) != (n & 1);
 }
 

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/power.h"
+#include "dsp/sine.h"
+
 namespace xfm::test {
 
 // Uniform noise in [-amplitude, amplitude), the same for the same seed.
@@ -29,7 +32,8 @@ inline std::vector<float> impulse(int32_t frames, int channels, int32_t at = 0, 
     return samples;
 }
 
-// The same sine in every channel.
+// The same sine in every channel (the correctly rounded sine: the same
+// signal on every target).
 inline std::vector<float> sine(int32_t frames, int channels, double hertz, double sampleRate,
                                float amplitude = 10000.0f)
 {
@@ -37,7 +41,7 @@ inline std::vector<float> sine(int32_t frames, int channels, double hertz, doubl
     for (int32_t i = 0; i < frames; i++)
         for (int c = 0; c < channels; c++)
             samples[std::size_t(i) * channels + c] =
-                float(amplitude * std::sin(2.0 * 3.141592653589793 * hertz * i / sampleRate));
+                float(amplitude * ::sine(2.0 * 3.141592653589793 * hertz * i / sampleRate));
     return samples;
 }
 
@@ -49,9 +53,11 @@ inline std::vector<float> quietPassages(int32_t part, int32_t fade, int channels
 {
     std::vector<float> samples = noise(part, channels, 20000.0f, seed);
     const std::vector<float> faded = noise(fade, channels, 20000.0f, seed + 1);
-    for (int32_t i = 0; i < fade; i++)
+    for (int32_t i = 0; i < fade; i++) {
+        const float gain = float(powerOfTwo(-115.0 * i / fade));
         for (int c = 0; c < channels; c++)
-            samples.push_back(faded[std::size_t(i) * channels + c] * float(std::exp2(-115.0 * i / fade)));
+            samples.push_back(faded[std::size_t(i) * channels + c] * gain);
+    }
     samples.resize(samples.size() + std::size_t(part) * channels, 0.0f);
     const std::vector<float> again = noise(part / 8, channels, 20000.0f, seed + 2);
     samples.insert(samples.end(), again.begin(), again.end());

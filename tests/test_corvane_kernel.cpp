@@ -13,6 +13,7 @@
 #include "corvane/echo.c"
 #include "corvane/echo_avx.c"
 #include "corvane/equalizer.c"
+#include "dsp/power.h"
 #include "tests/support.h"
 
 namespace xfm::test {
@@ -44,7 +45,7 @@ std::vector<double> plainEqualizer(const std::vector<double> &a, int channels, i
 {
     double weight[EQ_BANDS];
     for (int k = 0; k < EQ_BANDS; k++)
-        weight[k] = std::pow(10, kCuts[k] * (1.0 / 15000) * -0.75) - 1;
+        weight[k] = powerOfTen(kCuts[k] * (1.0 / 15000) * -0.75) - 1;
     std::vector<double> w;
     for (std::size_t i = 0; i < a.size(); i += 2)
         for (int ch = 0; ch < channels; ch++) {

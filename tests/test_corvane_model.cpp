@@ -15,6 +15,8 @@
 #include <cstring>
 
 #include "corvane/settings.h"
+#include "dsp/power.h"
+#include "dsp/sine.h"
 #include "tests/support.h"
 
 namespace xfm::test {
@@ -35,9 +37,9 @@ struct BandFilter {
         if (frequency != f || sampleRate != fs) {
             frequency = f, sampleRate = fs;
             const double omega = 2.0 * 3.141592653589793 * f / fs;
-            const double alpha = 0.5 * std::sin(omega);
+            const double alpha = 0.5 * ::sine(omega);
             normaliser = 1 / (1 + alpha);
-            c1 = -2 * std::cos(omega) * normaliser;
+            c1 = -2 * ::cosine(omega) * normaliser;
             c2 = (1 - alpha) * normaliser;
             g = alpha * normaliser;
         }
@@ -111,7 +113,7 @@ std::vector<float> model(const Run &run)
         const int32_t offL = delayInSamples(s.delayLeft, rate), offR = delayInSamples(s.delayRight, rate);
         double weight[10];
         for (int k = 0; k < 10; k++)
-            weight[k] = std::pow(10, s.eqCut[k] * (1.0 / 15000) * -0.75) - 1;
+            weight[k] = powerOfTen(s.eqCut[k] * (1.0 / 15000) * -0.75) - 1;
         if (remaining < blockSize)
             blockSize = remaining;
         const int64_t count = blockSize;

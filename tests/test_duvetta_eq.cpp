@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include "dsp/power.h"
+#include "dsp/sine.h"
 #include "duvetta/settings.h"
 #include "tests/support.h"
 
@@ -44,8 +46,8 @@ public:
         double gS = (double(s.levelSide) - 10000) * 0.00005;
         const double kM = (double(s.gainMid) - 120) * 0.008333333333333333;
         const double kS = (double(s.gainSide) - 120) * 0.008333333333333333;
-        const double pM = std::pow(10.0, kM * 0.6000000000000001);
-        const double pS = std::pow(10.0, kS * 0.6000000000000001);
+        const double pM = powerOfTen(kM * 0.6000000000000001);
+        const double pS = powerOfTen(kS * 0.6000000000000001);
         double qM = s.qMid * 0.01 + 1;
         double qS = s.qSide * 0.01 + 1;
         if (kM < 0)
@@ -93,9 +95,9 @@ private:
         if (!(fs > 0 && f > 0 && f < fs / 2 && q > 0))
             return {};
         const double w = f * 6.283185307179586 / fs;
-        const double alpha = std::sin(w) / (2 * q);
+        const double alpha = ::sine(w) / (2 * q);
         const double n = 1 / (1 + alpha);
-        return {true, alpha * n, -2 * std::cos(w) * n, (1 - alpha) * n};
+        return {true, alpha * n, -2 * ::cosine(w) * n, (1 - alpha) * n};
     }
 
     static double step(Section &s, const Design &d, double x)

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "dsp/sine.h"
 #include "glistra/settings.h"
 #include "tests/support.h"
 
@@ -72,11 +73,6 @@ bool sameBits(const std::vector<float> &a, const std::vector<float> &b)
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-// The system's sine and cosine, called at run time as the plug-in calls them
-// (never folded by the compiler into a differently rounded constant).
-double (*volatile const systemSin)(double) = ::sin;
-double (*volatile const systemCos)(double) = ::cos;
-
 constexpr double kPi = 3.141592653589793;
 
 double monoFactor(int32_t drive) { return 0.3 + 3e-05 * drive; }
@@ -88,7 +84,7 @@ double harmonics(double y, double factor)
     double u = y / 32768;
     if (u > 1 / factor)
         return 1 - u;
-    return systemSin(kPi * factor * u) * (1 / systemSin(kPi * factor)) - u;
+    return ::sine(kPi * factor * u) * (1 / ::sine(kPi * factor)) - u;
 }
 
 // ---------------------------------------------------------------------------
@@ -373,7 +369,7 @@ TEST_P(GlistraShaperThreshold, LeavesTheSineOnlyAboveOneOverD)
     input[2 * c.channels] = atThreshold;
     const auto output = process(fresh.library(), c.channels, 44100, settings, input);
 
-    const double onSine = (systemSin(kPi * factor * threshold) * (1 / systemSin(kPi * factor)) - threshold) * 32768;
+    const double onSine = (::sine(kPi * factor * threshold) * (1 / ::sine(kPi * factor)) - threshold) * 32768;
     EXPECT_EQ(output[0], float(onSine));
     EXPECT_NEAR(output[0], -atThreshold, 1e-6);
     EXPECT_EQ(output[c.channels], float((1 - above / 32768.0) * 32768));
@@ -444,11 +440,11 @@ private:
                 cutoff = fc;
                 rate = sampleRate;
                 double w0 = 2 * kPi * fc / sampleRate;
-                double alpha = 0.5 * systemSin(w0);
+                double alpha = 0.5 * ::sine(w0);
                 double g = 1 / (1 + alpha);
-                a1 = -2 * systemCos(w0) * g;
+                a1 = -2 * ::cosine(w0) * g;
                 a2 = (1 - alpha) * g;
-                b1 = -(1 + systemCos(w0)) * g;
+                b1 = -(1 + ::cosine(w0)) * g;
                 b0 = b1 * -0.5;
             }
             double y = b0 * (x + x2) + b1 * x1 - a1 * y1 - a2 * y2;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/power.h"
+#include "dsp/sine.h"
 #include "pulsane/settings.h"
 #include "tests/support.h"
 
@@ -302,7 +304,7 @@ std::vector<float> sineByHand(const std::vector<float> &in, int channels, const 
         const double omega = rate * 6.283185307179586 / sampleRate;
         double c = sampleRate / rate * (phase * 0.01) * 0.002777777777777778;
         for (std::size_t f = 0; f < in.size() / channels; f++) {
-            const double sine = std::sin(omega * c);
+            const double sine = ::sine(omega * c);
             c = c + 1;
             const double x = in[f * channels + ch];
             double v = absolute ? (sine + 1) * x * d * 0.5 : x * sine * d;
@@ -387,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PulsaneSine, testing::Values(
 TEST(PulsaneEngine, BeatStepsThroughItsPatternEveryCycle)
 {
     const double pattern[16] = {1.0, 0.1, 0.2, 0.1, 0.5, 0.1, 0.2, 0.1, 0.8, 0.1, 0.2, 0.1, 0.5, 0.1, 0.2, 0.1};
-    const double settled = std::pow(10.0, 0.05) * 0.89;
+    const double settled = powerOfTen(0.05) * 0.89;
     Instance instance(pulsane(), 1);
     ModulationSettings s = both(6, 50000, 60000);
     s.absoluteAmplitude = 1;
@@ -411,7 +413,7 @@ TEST(PulsaneEngine, BeatStepsThroughItsPatternEveryCycle)
 // period one channel is at full gain and the other silent, in turn.
 TEST(PulsaneEngine, SquareAtOppositePhasesPans)
 {
-    const double full = std::pow(10.0, 0.05) * 0.89;
+    const double full = powerOfTen(0.05) * 0.89;
     Instance instance(pulsane(), 2);
     ModulationSettings s = both(3, 50000, 120000);  // 4 Hz: 11,025 samples a cycle
     s.absoluteAmplitude = 1;
@@ -464,7 +466,7 @@ TEST(PulsaneEngine, PhaseChangeRestartsTheCountersAtTheNextFrame)
         const double period = 44100 / rate;
         auto gainAt = [&](double counter) {
             const double x = 10000.0;
-            return clamp16(x + x * std::sin(omega * counter) * d);
+            return clamp16(x + x * ::sine(omega * counter) * d);
         };
         auto sample = [&](int frame, int ch) { return instance.wave()[std::size_t(frame) * channels + ch]; };
         // Frame 1000 still uses the old counter; frame 1001 starts the new one.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "dsp/power.h"
+#include "dsp/sine.h"
 #include "pulsane/settings.h"
 #include "tests/support.h"
 
@@ -27,13 +29,13 @@ struct Filter {
         if (gainDb != gain || cutoff != fc || q != quality || sampleRate != rate) {
             gainDb = gain, cutoff = fc, q = quality, sampleRate = rate;
             double w0 = 6.283185307179586 * cutoff / sampleRate;
-            double cs = std::cos(w0);
-            double sn = std::sin(w0);
+            double cs = ::cosine(w0);
+            double sn = ::sine(w0);
             double alpha = sn / (2 * q);
             double k = 1 / (1 + alpha);
             a1 = -2 * cs * k;
             a2 = (1 - alpha) * k;
-            double A = std::pow(10, gainDb * 0.05);
+            double A = powerOfTen(gainDb * 0.05);
             b1 = A * (1 - cs) * k;
             b0 = b2 = b1 * 0.5;
         }
@@ -158,7 +160,7 @@ std::vector<float> modelRun(std::vector<float> wave, int channels, double sample
                 memory.filters[1].restIfOverflowed();
             for (int32_t f = current; f < current + n; f++) {
                 if (channels == 1) {
-                    const double sine = std::sin(left.omega * counter[0]);
+                    const double sine = ::sine(left.omega * counter[0]);
                     counter[0] = counter[0] + 1;
                     if (s.phaseLeft != memory.phaseMono) {
                         counter[0] = s.phaseLeft * 0.01 * left.period * 0.002777777777777778;
@@ -168,9 +170,9 @@ std::vector<float> modelRun(std::vector<float> wave, int channels, double sample
                                        sampleRate);
                     continue;
                 }
-                const double sineLeft = std::sin(left.omega * counter[0]);
+                const double sineLeft = ::sine(left.omega * counter[0]);
                 counter[0] = counter[0] + 1;
-                const double sineRight = std::sin(right.omega * counter[1]);
+                const double sineRight = ::sine(right.omega * counter[1]);
                 counter[1] = counter[1] + 1;
                 if (s.phaseLeft != memory.phaseLeft || s.phaseRight != memory.phaseRight) {
                     counter[0] = s.phaseLeft * 0.01 * left.period * 0.002777777777777778;
