@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include "dsp/lanes.h"
+
 static const double PI = 3.141592653589793;
 
 const int16_t bandFrequency[EQ_BANDS] = {31, 62, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
@@ -58,16 +60,6 @@ void setBandWeights(EchoEqualizer *eq, const int32_t cut[EQ_BANDS])
             eq->cut[k] = cut[k];
             eq->weight[k] = pow(10, cut[k] * (1.0 / 15000) * -0.75) - 1;
         }
-}
-
-static __m128d pair(double left, double right)
-{
-    return _mm_set_pd(right, left);
-}
-
-static double lane(__m128d v, int right)
-{
-    return right ? _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)) : _mm_cvtsd_f64(v);
 }
 
 /* A host may hand over samples that are not finite, and a section that has

@@ -5,9 +5,8 @@
 
 #include <math.h>
 
+#include "dsp/lanes.h"
 #include "pulsane/modulator.h"
-
-#define ALWAYS_INLINE static inline __attribute__((always_inline))
 
 /* Frames are taken in chunks: first what each frame needs of the counters,
  * the phase settings and the sine, then the waveforms and filters. The sine
