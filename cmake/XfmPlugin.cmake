@@ -18,13 +18,18 @@ function(add_xfm_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".xfm" C_VISIBILITY_PRESET hidden)
   target_link_libraries(${name} PRIVATE xfmhost)
 
-  # Extra resources (dialog templates): the same .rc files on both targets.
+  # Extra resources (dialog templates): the same .rc files on both targets,
+  # with the headers that name their control ids.
   set(XFM_EXTRA_RESOURCES "")
   set(rc_inputs "")
   foreach(rc ${P_RESOURCES})
     string(APPEND XFM_EXTRA_RESOURCES "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${rc}\"\n")
     list(APPEND rc_inputs ${CMAKE_CURRENT_SOURCE_DIR}/${rc})
   endforeach()
+  if(P_RESOURCES)
+    file(GLOB id_headers ${CMAKE_CURRENT_SOURCE_DIR}/*_ids.h)
+    list(APPEND rc_inputs ${id_headers} ${PROJECT_SOURCE_DIR}/host/dialog_ids.h)
+  endif()
   if(WIN32)
     string(REPLACE "." "," XFM_FILE_VERSION_COMMAS ${P_FILE_VERSION})
     string(REPLACE "." "," XFM_PRODUCT_VERSION_COMMAS ${P_PRODUCT_VERSION})
@@ -52,7 +57,7 @@ function(add_xfm_plugin name)
       set(res_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.res)
       set(res_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.c)
       add_custom_command(OUTPUT ${res_file}
-        COMMAND ${XFM_WINDRES} -I ${CMAKE_CURRENT_SOURCE_DIR} -i ${rc_file} -O res -o ${res_file}
+        COMMAND ${XFM_WINDRES} -I ${CMAKE_CURRENT_SOURCE_DIR} -I ${PROJECT_SOURCE_DIR} -i ${rc_file} -O res -o ${res_file}
         DEPENDS ${rc_inputs} ${rc_file}
         COMMENT "Compiling the resources of ${name}")
       add_custom_command(OUTPUT ${res_source}

@@ -19,28 +19,13 @@
 #ifndef XFM_HOST_DIALOG_H
 #define XFM_HOST_DIALOG_H
 
+#include "host/dialog_ids.h"
 #include "host/services.h"
 #include "host/settings_field.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Ids every settings dialog shares: its own controls and the host's. */
-enum {
-    DIALOG_TEMPLATE_ID = 500,
-    ID_OK = 1,
-    ID_CANCEL = 2,
-    ID_PREVIEW_STATE = 4,   /* host's command: preview state notices */
-    ID_CLOSE = 8,
-    ID_PREVIEW = 9,
-    ID_HELP = 300,
-    ID_HOST_PANEL_FOCUS = 1005,
-    ID_HOST_PRESETS = 1026, /* host's command: preset notices */
-    ID_LOCK = 1030,
-    ID_PRESET_FRAME = 1032,
-    ID_BYPASS = 1056,
-};
 
 /* Notification codes of the host's commands 4 and 1026. */
 enum {
@@ -146,6 +131,14 @@ typedef struct DialogParameter {
     const DialogScale *scale;
     uint8_t real;
 } DialogParameter;
+
+/* The start of a parameter's row: one without a partner, and the left and
+ * the right one of a pair that Lock Left/Right keeps equal (the ticked Lock
+ * copies the left value to the right). partner is the other's index. */
+#define SINGLE_PARAMETER(bar, settingField) .barId = bar, .field = settingField, .partner = -1
+#define LEFT_PARAMETER(bar, settingField, right) \
+    .barId = bar, .field = settingField, .partner = right, .copyOnLock = 1
+#define RIGHT_PARAMETER(bar, settingField, left) .barId = bar, .field = settingField, .partner = left
 
 /* A box that shows one parameter's setting: an edit box the user types into,
  * or a static label that only shows it. A parameter may have several views
