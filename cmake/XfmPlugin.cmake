@@ -1,19 +1,46 @@
 # add_xfm_plugin(NAME
-#   DISPLAY_NAME Corvane  FILE_VERSION 1.2.0.0  [PRODUCT_VERSION 1.0.0.9]
-#   ICON corvane/toolbar.bmp  [RESOURCES extra.rc ...]  SOURCES a.c b.c ...)
+#   DISPLAY_NAME Corvane  FILE_VERSION 1.2.0.0  [PRODUCT_VERSION 1.0.0.9]  ICON toolbar.bmp
+#   SETTINGS settings_table.c  [DIALOG dialog.c dialog.rc]  [OWN_ENTRY_POINTS]
+#   SOURCES settings.c engine.c ...)
 #
 # Builds NAME.xfm: on win32 a PE32 DLL exporting the eight entry points by
-# ordinal (host/xfm.def) with its version block and TOOLBARICON bitmap; on
-# Linux a shared library whose ordinals the platform layer maps to names.
+# ordinal (host/xfm.def) with its version block, TOOLBARICON bitmap and
+# dialog template; on Linux a shared library whose ordinals the platform
+# layer maps to names.
+#
+#   SETTINGS          its settings table (host/settings_table.h)
+#   DIALOG            its settings dialog: the description (host/dialog.h)
+#                     and the template; XfmSetup and DIALOGMsgProc come from
+#                     host/dialog_exports.c
+#   OWN_ENTRY_POINTS  it defines QueryXfm, XfmInit, XfmDestroy, XfmUpdate and
+#                     XfmDefaultPresets itself; otherwise they come from
+#                     host/plugin_exports.c, made of its xfmPluginInfo
 set(XFM_PLUGIN_TEMPLATE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(add_xfm_plugin name)
-  cmake_parse_arguments(P "" "DISPLAY_NAME;FILE_VERSION;PRODUCT_VERSION;ICON" "SOURCES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(P "OWN_ENTRY_POINTS" "DISPLAY_NAME;FILE_VERSION;PRODUCT_VERSION;ICON;SETTINGS"
+                        "SOURCES;DIALOG" ${ARGN})
   if(NOT P_PRODUCT_VERSION)
     set(P_PRODUCT_VERSION ${P_FILE_VERSION})
   endif()
 
-  add_library(${name} MODULE ${P_SOURCES})
+  set(sources ${P_SOURCES} ${P_SETTINGS})
+  set(P_RESOURCES "")
+  foreach(file ${P_DIALOG})
+    if(file MATCHES "\\.rc$")
+      list(APPEND P_RESOURCES ${file})
+    else()
+      list(APPEND sources ${file})
+    endif()
+  endforeach()
+  if(P_DIALOG)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/host/dialog_exports.c)
+  endif()
+  if(NOT P_OWN_ENTRY_POINTS)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/host/plugin_exports.c)
+  endif()
+
+  add_library(${name} MODULE ${sources})
   xfm_register_plugin(${name})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".xfm" C_VISIBILITY_PRESET hidden)
   target_link_libraries(${name} PRIVATE xfmhost)

@@ -166,7 +166,7 @@ static void equalizerSwitched(const DialogState *state, HWND dialog, const Dialo
 static int flatten(const DialogState *state, HWND dialog, WPARAM wParam, LPARAM lParam);
 static int otherBar(const DialogState *state, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-static const DialogDescription corvaneDialog = {
+const DialogDescription xfmDialog = {
     .presetSection = CORVANE_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
@@ -210,7 +210,7 @@ static void enableEqualizer(HWND dialog, int on)
 static void showBandLabels(const DialogState *state, HWND dialog)
 {
     for (int k = 0; k < EQ_BANDS; k++)
-        showViews(&corvaneDialog, FIRST_BAND + k, state, dialog);
+        showViews(&xfmDialog, FIRST_BAND + k, state, dialog);
 }
 
 static void zeroBandLabels(HWND dialog)
@@ -253,9 +253,9 @@ static void showEchoSettings(const DialogState *state, HWND dialog)
     for (int k = 0; on && k < EQ_BANDS; k++)
         moveBar(state, dialog, FIRST_BAND + k);
     showBandLabels(state, dialog);
-    showEditTexts(&corvaneDialog, state, dialog);
-    showSwitchBox(state, dialog, ID_LOCK, corvaneDialog.lockField);
-    for (int i = 0; i < corvaneDialog.switchCount; i++)
+    showEditTexts(&xfmDialog, state, dialog);
+    showSwitchBox(state, dialog, ID_LOCK, xfmDialog.lockField);
+    for (int i = 0; i < xfmDialog.switchCount; i++)
         showSwitchBox(state, dialog, switches[i].boxId, switches[i].field);
     enableEqualizer(dialog, on);
 }
@@ -282,14 +282,4 @@ static int otherBar(const DialogState *state, HWND dialog, UINT message, WPARAM 
     (void)dialog, (void)message, (void)wParam, (void)lParam;
     notifyPreview(state);
     return 1;
-}
-
-int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
-{
-    return runSettingsDialog(parent, module, context);
-}
-
-INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return dispatchSettingsDialog(&corvaneDialog, dialog, message, wParam, lParam);
 }

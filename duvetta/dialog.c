@@ -139,7 +139,7 @@ static const DialogSwitch switches[] = {
 
 static void showMixerSettings(const DialogState *state, HWND dialog);
 
-static const DialogDescription duvettaDialog = {
+const DialogDescription xfmDialog = {
     .presetSection = DUVETTA_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
@@ -157,16 +157,6 @@ static const DialogDescription duvettaDialog = {
  * the other dialogs, Bypass; the mutes stay as they are. */
 static void showMixerSettings(const DialogState *state, HWND dialog)
 {
-    showSettings(&duvettaDialog, state, dialog);
-    showSwitchBox(state, dialog, ID_BYPASS, duvettaDialog.bypassField);
-}
-
-int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
-{
-    return runSettingsDialog(parent, module, context);
-}
-
-INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return dispatchSettingsDialog(&duvettaDialog, dialog, message, wParam, lParam);
+    showSettings(&xfmDialog, state, dialog);
+    showSwitchBox(state, dialog, ID_BYPASS, xfmDialog.bypassField);
 }

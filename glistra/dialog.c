@@ -59,7 +59,7 @@ static const uint16_t rightChannelControls[] = {
     ID_MIX_LEFT_LETTER,    ID_MIX_RIGHT_LETTER,   ID_MIX_RIGHT_UNIT,      ID_SPREAD_HEADING,
 };
 
-static const DialogDescription glistraDialog = {
+const DialogDescription xfmDialog = {
     .presetSection = GLISTRA_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
@@ -73,13 +73,3 @@ static const DialogDescription glistraDialog = {
     .rightChannelRule = RIGHT_CHANNEL_SHOWN_FOR_STEREO,
     .lockClearNotifies = 1,
 };
-
-int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
-{
-    return runSettingsDialog(parent, module, context);
-}
-
-INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return dispatchSettingsDialog(&glistraDialog, dialog, message, wParam, lParam);
-}

@@ -9,12 +9,13 @@
  * an edit box (whole or real settings, on linear or other scales), its plain
  * switch boxes and the controls they enable, its trackbars and radio-button
  * groups, the right-channel controls to hide for mono, and hooks for whatever
- * is its own. Its exports are then one line each:
+ * is its own. It names that description xfmDialog; host/dialog_exports.c
+ * makes XfmSetup and DIALOGMsgProc of it:
  *
  *     int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *c)
  *     { return runSettingsDialog(parent, module, c); }
  *     INT_PTR XFM_CALL DIALOGMsgProc(HWND d, UINT m, WPARAM w, LPARAM l)
- *     { return dispatchSettingsDialog(&description, d, m, w, l); }
+ *     { return dispatchSettingsDialog(&xfmDialog, d, m, w, l); }
  */
 #ifndef XFM_HOST_DIALOG_H
 #define XFM_HOST_DIALOG_H
@@ -248,6 +249,9 @@ typedef struct DialogDescription {
     void (*lockCopied)(const DialogState *state, HWND dialog);
     void (*switched)(const DialogState *state, HWND dialog, const DialogSwitch *box);
 } DialogDescription;
+
+/* The plug-in's dialog (NAME/dialog.c). */
+extern const DialogDescription xfmDialog;
 
 /* XfmSetup: runs dialog 500 of the module with the module's ordinal-100
  * export as its procedure. 1 OK, 2 Close, 0 Cancel, -1 when the dialog

@@ -3,16 +3,16 @@
 
 #include <math.h>
 
-#include "corvane/controls.h"
-#include "duvetta/controls.h"
-#include "glistra/controls.h"
-#include "pulsane/controls.h"
+#include "corvane/settings.h"
+#include "duvetta/settings.h"
+#include "glistra/settings.h"
+#include "pulsane/settings.h"
 
 extern const Lv2Kernel corvaneLv2, pulsaneLv2, duvettaLv2, glistraLv2;
 
 #define EFFECT(uri, name, plugin, lv2Class, channels)                                                  \
     {{uri, lv2Instantiate, lv2ConnectPort, lv2Activate, lv2Run, NULL, lv2Cleanup, NULL}, name, #plugin, \
-     lv2Class, channels, &plugin##Controls, &plugin##Lv2}
+     lv2Class, channels, &plugin##SettingsTable, &plugin##Lv2}
 
 const Lv2Effect lv2Effects[] = {
     EFFECT("urn:xfm:corvane:mono", "Corvane (mono)", corvane, "DelayPlugin", 1),
@@ -26,9 +26,9 @@ const Lv2Effect lv2Effects[] = {
 
 const int lv2EffectCount = sizeof lv2Effects / sizeof lv2Effects[0];
 
-static int hasPort(const Lv2Effect *effect, const Control *control)
+static int hasPort(const Lv2Effect *effect, const Setting *setting)
 {
-    return effect->channels == 2 || !control->stereo;
+    return hasControl(setting) && (effect->channels == 2 || !setting->stereo);
 }
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor *lv2_descriptor(uint32_t index)
@@ -39,16 +39,16 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor *lv2_descriptor(uint32_t index)
 int lv2PortCount(const Lv2Effect *effect)
 {
     int ports = 2 * effect->channels;
-    for (int i = 0; i < effect->controls->count; i++)
-        ports += hasPort(effect, &effect->controls->controls[i]);
+    for (int i = 0; i < effect->settings->count; i++)
+        ports += hasPort(effect, &effect->settings->rows[i]);
     return ports;
 }
 
-const Control *lv2PortControl(const Lv2Effect *effect, int port)
+const Setting *lv2PortControl(const Lv2Effect *effect, int port)
 {
     port -= 2 * effect->channels;
-    for (int i = 0; port >= 0 && i < effect->controls->count; i++) {
-        const Control *control = &effect->controls->controls[i];
+    for (int i = 0; port >= 0 && i < effect->settings->count; i++) {
+        const Setting *control = &effect->settings->rows[i];
         if (hasPort(effect, control) && port-- == 0)
             return control;
     }

@@ -139,7 +139,7 @@ static const uint16_t rightChannelControls[] = {
     ID_SMOOTH_RIGHT,             ID_LOCK,
 };
 
-static const DialogDescription pulsaneDialog = {
+const DialogDescription xfmDialog = {
     .presetSection = PULSANE_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
@@ -158,13 +158,3 @@ static const DialogDescription pulsaneDialog = {
     .rightChannelControlCount = sizeof rightChannelControls / sizeof rightChannelControls[0],
     .rightChannelRule = RIGHT_CHANNEL_HIDDEN_FOR_MONO,
 };
-
-int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
-{
-    return runSettingsDialog(parent, module, context);
-}
-
-INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return dispatchSettingsDialog(&pulsaneDialog, dialog, message, wParam, lParam);
-}
