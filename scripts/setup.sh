@@ -15,9 +15,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32 xvfb xauth
-  libsndfile1-dev libcli11-dev sox espeak-ng
+  libsndfile1-dev libcli11-dev nlohmann-json3-dev sox espeak-ng
   lv2-dev liblilv-dev lilv-utils sordi
   dpkg-dev file lintian man-db serdi
+  slurm-wlm munge parallel
 )
 
 missing=()

@@ -2,11 +2,6 @@
 // interrupt signals, leftovers of killed runs, material a plug-in does not
 // process. What is reported must match what is on the disk, and nothing
 // but finished outputs may stay there.
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-
-#include <chrono>
 #include <cstring>
 #include <csignal>
 #include <fstream>
@@ -20,136 +15,10 @@
 
 #include "tests/tool_fixture.h"
 
-extern char **environ;
-
 namespace xfm::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-
-bool built(const std::string &plugin)
-{
-    const auto names = builtPlugins();
-    return std::find(names.begin(), names.end(), plugin) != names.end();
-}
-
-// An engine that reads and writes the file block by block, for moments to
-// fault at; previewActive makes its blocks 1000 frames long. corvane, whose
-// delay lines take tens of megabytes, comes last.
-std::string engine()
-{
-    for (const char *name : {"pulsane", "glistra", "duvetta", "corvane"})
-        if (built(name))
-            return name;
-    return "";
-}
-
-// xfm running in a process group of its own, so that a signal can go to it
-// alone (as from kill(1)), and a test that fails cannot leave it behind.
-class Started {
-public:
-    Started(const std::vector<std::string> &args, const std::string &fault)
-    {
-        std::vector<std::string> env = {"XFM_TEST_FAULT=" + fault};
-        for (char **e = environ; *e; e++)
-            if (!std::string_view(*e).starts_with("XFM_TEST_FAULT="))
-                env.emplace_back(*e);
-        std::vector<char *> envp, argv;
-        for (auto &e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> all = {xfmProgram().string()};
-        all.insert(all.end(), args.begin(), args.end());
-        for (auto &a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        int pipe[2];
-        EXPECT_EQ(pipe2(pipe, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDERR_FILENO);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), envp.data()), 0);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipe[1]);
-        output_ = pipe[0];
-    }
-    ~Started()
-    {
-        if (pid_ > 0) {
-            kill(-pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(output_);
-    }
-
-    void signal(int number) { kill(pid_, number); }
-
-    // Waits for the end (at most a minute; then the whole group is killed).
-    Result finish()
-    {
-        std::string output;
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        pollfd wait{output_, POLLIN, 0};
-        while (std::chrono::steady_clock::now() < deadline && poll(&wait, 1, 100) >= 0) {
-            char buffer[4096];
-            if (!wait.revents)
-                continue;
-            const ssize_t got = ::read(output_, buffer, sizeof buffer);
-            if (got <= 0)
-                break;
-            output.append(buffer, std::size_t(got));
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ADD_FAILURE() << "xfm did not end; its output so far:\n" << output;
-            kill(-pid_, SIGKILL);
-        }
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = 0;
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
-    }
-
-private:
-    pid_t pid_ = 0;
-    int output_ = -1;
-};
-
-// Waits until PATH exists.
-bool appears(const fs::path &path)
-{
-    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(2ms))
-        if (fs::exists(path))
-            return true;
-    return false;
-}
-
-// A hidden temporary output in DIRECTORY, if there is one.
-std::optional<fs::path> temporaryIn(const fs::path &directory)
-{
-    for (const auto &entry : fs::recursive_directory_iterator(directory))
-        if (entry.path().filename().string().find(".partial-") != std::string::npos)
-            return entry.path();
-    return std::nullopt;
-}
-
-// Waits until a worker or apply has its temporary output in DIRECTORY.
-bool temporaryAppears(const fs::path &directory)
-{
-    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(2ms))
-        if (temporaryIn(directory))
-            return true;
-    return false;
-}
 
 // The batch's closing report: for each file, "written" or the reason it was
 // not.

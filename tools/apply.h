@@ -37,7 +37,8 @@ void configure(Instance &instance, std::string_view plugin, const RunOptions &op
 int64_t parseTime(std::string_view text, int sampleRate, const char *what);
 
 // Set by Ctrl-C, SIGTERM or SIGHUP; a running plug-in is asked to stop after
-// its current block.
+// its current block. installInterruptHandler also unblocks those signals
+// (one that came while they were blocked is taken then).
 extern volatile std::sig_atomic_t interrupted;
 void installInterruptHandler();
 
@@ -58,13 +59,5 @@ std::vector<std::string> workerArguments(std::string_view plugin, const std::fil
 
 // A worker ends with the batch that started it, which must be its parent.
 void followBatch(pid_t batch);
-
-// Runs applyFile on many files in worker processes, jobs at a time. A file
-// whose worker fails, crashes or is killed is reported with the cause and
-// leaves nothing behind; the others go on. Returns 0 when every file was
-// written, 1 when some were not, kCancelled when interrupted; on failure or
-// cancel it lists which files were written and which not, and why.
-int batch(std::string_view plugin, const std::vector<std::filesystem::path> &files,
-          const std::filesystem::path &outDir, int jobs, const RunOptions &options);
 
 }  // namespace xfm::tool

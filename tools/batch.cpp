@@ -16,13 +16,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <sstream>
 
-#include "tools/apply.h"
 #include "tools/audio_file.h"
+#include "tools/batch.h"
 #include "tools/pending_file.h"
+#include "tools/report.h"
 
 extern char **environ;
 
@@ -36,10 +38,11 @@ struct Worker {
     std::size_t file = 0;
     int messages = -1;  // read end of the worker's standard error
     std::string said;   // its last few KiB
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // Starts a worker with its standard error on a pipe and the signal mask
-// MASK (the batch blocks its interrupt signals outside of waiting).
+// MASK.
 Worker spawnWorker(const std::vector<std::string> &args, const sigset_t &mask)
 {
     std::vector<char *> argv;
@@ -155,8 +158,26 @@ std::vector<std::string> workerArguments(std::string_view plugin, const std::fil
     return args;
 }
 
-int batch(std::string_view plugin, const std::vector<std::filesystem::path> &files,
-          const std::filesystem::path &outDir, int jobs, const RunOptions &options)
+namespace {
+
+// The input's length in frames, where its header can be read (a regular
+// file only: opening a pipe again would wait for a writer).
+std::optional<int64_t> framesOf(const std::filesystem::path &input)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(input, error))
+        return std::nullopt;
+    try {
+        return AudioReader(input).frames();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int batch(std::string_view plugin, const std::vector<BatchFile> &files, const BatchSettings &settings,
+          const RunOptions &options)
 {
     // Bad options are reported once, before any worker starts.
     auto library = loadPlugin(plugin);
@@ -165,62 +186,104 @@ int batch(std::string_view plugin, const std::vector<std::filesystem::path> &fil
         probe.init();
         configure(probe, plugin, options);
     }
-    std::error_code error;
-    std::filesystem::create_directories(outDir, error);
-    if (!std::filesystem::is_directory(outDir))
-        throw ToolError(outDir.string() + ": not a directory");
-    std::map<std::filesystem::path, int> names;
+    if (!settings.outDir.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(settings.outDir, error);
+        if (!std::filesystem::is_directory(settings.outDir))
+            throw ToolError(settings.outDir.string() + ": not a directory");
+    }
     for (const auto &file : files)
-        if (++names[file.filename()] > 1)
-            throw ToolError("two inputs named " + file.filename().string() + " would write the same output");
-
-    for (const auto &file : files)
-        checkNotInput(file, outDir / file.filename());
+        checkNotInput(file.input, file.output);
+    Report report(settings.report);
+    bool reported = true;
 
     // The interrupt signals are taken only while waiting, so that none comes
-    // between looking at `interrupted` and waiting. Workers start with the
-    // mask as it was.
-    sigset_t interrupts, unblocked;
+    // between looking at `interrupted` and waiting. Workers start with them
+    // blocked too, until their own handler is in place: a scheduler that
+    // cancels a job signals every process of it at once, and a worker that
+    // has just started must take that as a cancel, not be killed by it.
+    sigset_t interrupts, unblocked, workerMask;
     sigemptyset(&interrupts);
     for (int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&interrupts, signal);
     sigprocmask(SIG_BLOCK, &interrupts, &unblocked);
+    sigprocmask(SIG_BLOCK, nullptr, &workerMask);
 
+    enum class Status { pending, written, skipped, failed };
     struct Outcome {
-        bool written = false;
+        Status status = Status::pending;
         std::string reason = "cancelled before it started";
     };
     std::vector<Outcome> outcomes(files.size());
     std::size_t done = 0;
-    auto settle = [&](std::size_t index, const std::string &reason) {
+    auto account = [&](std::size_t index, std::optional<int64_t> frames, double seconds) {
+        const BatchFile &file = files[index];
+        const Outcome &outcome = outcomes[index];
+        ReportLine line{file.input.string(), file.output.string(), "failed", outcome.reason, frames, seconds,
+                        file.line};
+        if (outcome.status == Status::written)
+            line.status = "written";
+        else if (outcome.status == Status::skipped)
+            line.status = "skipped";
+        reported = report.add(line) && reported;
+    };
+    auto settle = [&](std::size_t index, Status status, const std::string &reason,
+                      std::optional<int64_t> frames = std::nullopt, double seconds = 0) {
         const auto &file = files[index];
-        Outcome &outcome = outcomes[index];
-        outcome.written = reason.empty();
-        outcome.reason = reason;
+        outcomes[index] = {status, reason};
         done++;
-        if (!outcome.written)
-            std::cerr << "[" << done << "/" << files.size() << "] " << file.string() << ": not written: " << reason
-                      << "\n";
+        const std::string counter = "[" + std::to_string(done) + "/" + std::to_string(files.size()) + "] ";
+        if (status == Status::failed)
+            std::cerr << counter << file.input.string() << ": not written: " << reason << "\n";
         else if (!options.quiet)
-            std::cerr << "[" << done << "/" << files.size() << "] " << file.string() << "\n";
+            std::cerr << counter << file.input.string() << (reason.empty() ? "" : ": skipped: " + reason) << "\n";
+        account(index, frames, seconds);
     };
     // The output is put in place, or removed, by the batch itself.
     auto finish = [&](const Worker &worker, int status) {
         const auto &file = files[worker.file];
-        const auto destination = outDir / file.filename();
-        const auto temporary = temporaryName(destination, getpid());
+        const auto temporary = temporaryName(file.output, getpid());
         std::error_code error;
         std::string reason;
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            std::filesystem::rename(temporary, destination, error);
+            std::filesystem::rename(temporary, file.output, error);
             if (error)
                 reason = "cannot put it in place: " + error.message();
         } else {
-            reason = cause(status, worker.said, file.string(), interrupted);
+            reason = cause(status, worker.said, file.input.string(), interrupted);
         }
         if (!reason.empty())
             std::filesystem::remove(temporary, error);
-        settle(worker.file, reason);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - worker.started;
+        settle(worker.file, reason.empty() ? Status::written : Status::failed, reason, framesOf(file.input),
+               took.count());
+    };
+    // Starts the next file's worker, or settles the file at once when there
+    // is nothing to run.
+    auto begin = [&](std::size_t index) -> std::optional<Worker> {
+        const auto &file = files[index];
+        std::error_code error;
+        if (settings.skipExisting && std::filesystem::exists(file.output, error)) {
+            settle(index, Status::skipped, "the output exists");
+            return std::nullopt;
+        }
+        if (!std::filesystem::exists(file.input, error)) {
+            settle(index, Status::failed, "no such file");
+            return std::nullopt;
+        }
+        std::filesystem::create_directories(file.output.parent_path(), error);
+        if (error) {
+            settle(index, Status::failed, "cannot make the output's directory: " + error.message());
+            return std::nullopt;
+        }
+        try {
+            Worker worker = spawnWorker(workerArguments(plugin, file.input, file.output, options), workerMask);
+            worker.file = index;
+            return worker;
+        } catch (const ToolError &failure) {
+            settle(index, Status::failed, failure.what());
+            return std::nullopt;
+        }
     };
 
     std::vector<Worker> running;
@@ -234,17 +297,9 @@ int batch(std::string_view plugin, const std::vector<std::filesystem::path> &fil
                 kill(worker.pid, SIGTERM);
             forwarded = true;
         }
-        while (!interrupted && next < files.size() && running.size() < std::size_t(std::max(jobs, 1))) {
-            const auto &file = files[next];
-            try {
-                running.push_back(
-                    spawnWorker(workerArguments(plugin, file, outDir / file.filename(), options), unblocked));
-                running.back().file = next;
-            } catch (const ToolError &error) {
-                settle(next, error.what());
-            }
-            next++;
-        }
+        while (!interrupted && next < files.size() && running.size() < std::size_t(std::max(settings.jobs, 1)))
+            if (auto worker = begin(next++))
+                running.push_back(*worker);
         if (running.empty())
             break;
 
@@ -275,17 +330,54 @@ int batch(std::string_view plugin, const std::vector<std::filesystem::path> &fil
         }
     }
     sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-
-    const auto written = std::size_t(std::count_if(outcomes.begin(), outcomes.end(),
-                                                   [](const Outcome &outcome) { return outcome.written; }));
-    if (written == files.size() && !interrupted)
-        return 0;
+    // What was never started is reported too.
     for (std::size_t i = 0; i < files.size(); i++)
-        std::cerr << "xfm: " << files[i].string()
-                  << (outcomes[i].written ? ": written" : ": not written: " + outcomes[i].reason) << "\n";
-    std::cerr << "xfm: " << (interrupted ? "cancelled; " : "") << written << " of " << files.size()
-              << " files written to " << outDir.string() << "\n";
+        if (outcomes[i].status == Status::pending)
+            account(i, std::nullopt, 0);
+
+    auto count = [&](Status status) {
+        return std::size_t(std::count_if(outcomes.begin(), outcomes.end(),
+                                         [&](const Outcome &outcome) { return outcome.status == status; }));
+    };
+    const std::size_t written = count(Status::written), skipped = count(Status::skipped);
+    if (written + skipped == files.size() && !interrupted)
+        return reported ? 0 : 1;
+    for (std::size_t i = 0; i < files.size(); i++) {
+        std::cerr << "xfm: " << files[i].input.string();
+        if (outcomes[i].status == Status::written)
+            std::cerr << ": written\n";
+        else if (outcomes[i].status == Status::skipped)
+            std::cerr << ": skipped: " << outcomes[i].reason << "\n";
+        else
+            std::cerr << ": not written: " << outcomes[i].reason << "\n";
+    }
+    std::cerr << "xfm: " << (settings.shard.empty() ? "" : "shard " + settings.shard + ": ")
+              << (interrupted ? "cancelled; " : "") << written << " of " << files.size() << " files written"
+              << (settings.outDir.empty() ? "" : " to " + settings.outDir.string())
+              << (skipped ? ", " + std::to_string(skipped) + " already there" : "") << "\n";
     return interrupted ? kCancelled : 1;
+}
+
+int batchCommand(const CommandLine &line)
+{
+    std::vector<ManifestEntry> entries;
+    std::string source;
+    if (line.manifest) {
+        entries = readManifestFile(*line.manifest);
+        source = *line.manifest == "-" ? "standard input" : *line.manifest;
+    } else {
+        for (const auto &file : line.files)
+            entries.push_back({file, "", 0});
+    }
+    const Shard shard = line.shard ? parseShard(*line.shard) : Shard{};
+    BatchSettings settings;
+    settings.jobs = line.jobs;
+    settings.skipExisting = line.skipExisting;
+    settings.report = line.report;
+    settings.outDir = line.outDir;
+    if (line.shard)
+        settings.shard = std::to_string(shard.index) + "/" + std::to_string(shard.count);
+    return batch(line.plugin, shareOfWork(entries, line.outDir, source, shard), settings, line.options);
 }
 
 }  // namespace xfm::tool

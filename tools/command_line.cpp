@@ -44,10 +44,27 @@ std::unique_ptr<CLI::App> makeCommandLine(CommandLine &line)
 
     line.batch = app->add_subcommand("batch", "Run a plug-in over many files, in parallel worker processes");
     line.batch->add_option("plugin", line.plugin, "Plug-in name")->required();
-    line.batch->add_option("files", line.files, "Audio files to read")->required();
-    line.batch->add_option("-o,--output-dir", line.outDir, "Directory for the results")->required();
+    auto files = line.batch->add_option("files", line.files, "Audio files to read");
+    line.batch->add_option("-o,--output-dir", line.outDir,
+                           "Directory for the results (and the base of relative outputs a manifest names)");
+    line.batch->add_option("--manifest", line.manifest,
+                           "File listing the inputs instead, one a line (INPUT, or INPUT<tab>OUTPUT; '#' "
+                           "comments); '-' for standard input")
+        ->excludes(files);
+    line.batch->add_option("--shard", line.shard,
+                           "K/N: only the K-th of N shares of the files (1 <= K <= N); 'slurm': the share of "
+                           "this Slurm array task");
+    line.batch->add_flag("--skip-existing", line.skipExisting,
+                         "Leave outputs that are already there (they are complete): resumes a stopped run");
+    line.batch->add_option("--report", line.report, "Append one JSON line per input to this file");
     line.batch->add_option("-j,--jobs", line.jobs, "Worker processes at a time")->check(CLI::PositiveNumber);
     addRunOptions(*line.batch, line.options);
+    line.batch->callback([&line] {
+        if (line.files.empty() && !line.manifest)
+            throw CLI::RequiredError("files or --manifest");
+        if (!line.files.empty() && line.outDir.empty())
+            throw CLI::RequiredError("--output-dir");
+    });
     return app;
 }
 

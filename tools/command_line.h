@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct CommandLine {
     std::vector<std::string> files;
     int jobs = 1;
     RunOptions options;
+    // batch's list of work and its share, resuming and report
+    std::optional<std::string> manifest, shard, report;
+    bool skipExisting = false;
 
     CLI::App *list = nullptr, *info = nullptr, *presets = nullptr, *apply = nullptr, *batch = nullptr;
 };

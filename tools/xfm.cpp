@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "tools/apply.h"
 #include "tools/audio_file.h"
+#include "tools/batch.h"
 #include "tools/command_line.h"
 #include "tools/fields.h"
 
@@ -112,8 +113,7 @@ int main(int argc, char **argv)
         else if (*line.apply)
             status = applyFile(*loadPlugin(line.plugin), line.plugin, line.input, line.output, line.options);
         else if (*line.batch)
-            status = batch(line.plugin, std::vector<std::filesystem::path>(line.files.begin(), line.files.end()),
-                           line.outDir, line.jobs, line.options);
+            status = batchCommand(line);
         if (status == kCancelled && *line.apply)
             std::cerr << "xfm: cancelled; nothing was written\n";
         return status;

@@ -3,9 +3,9 @@
 // plug-in, configure a fresh instance and read the selection times, as the
 // tool does before it opens any file. Every refusal is a CLI11 parse error
 // or a ToolError (a settings block refused is left as it was); a configured
-// block holds only finite reals; times are frames from 0 to 2^31 - 1; and
-// the command line a batch gives its worker processes parses back to the
-// same options.
+// block holds only finite reals; times are frames from 0 to 2^31 - 1; a
+// batch's shard is K of N shares with 1 <= K <= N; and the command line a
+// batch gives its worker processes parses back to the same options.
 #include <cmath>
 #include <cstring>
 
@@ -17,6 +17,7 @@
 #include "tools/audio_file.h"
 #include "tools/command_line.h"
 #include "tools/fields.h"
+#include "tools/manifest.h"
 
 namespace xfm::fuzz {
 namespace {
@@ -89,6 +90,18 @@ void readTimes(const tool::RunOptions &options)
         }
 }
 
+// A batch's --shard, as the batch reads it before it starts (outside a
+// Slurm array task, which the fuzzer is not).
+void readShard(const std::string &text)
+{
+    try {
+        const tool::Shard shard = tool::parseShard(text);
+        FUZZ_CHECK(shard.index >= 1 && shard.index <= shard.count, "--shard '%s' is %ld/%ld", text.c_str(),
+                   shard.index, shard.count);
+    } catch (const tool::ToolError &) {
+    }
+}
+
 std::string describe(const tool::RunOptions &a, const tool::RunOptions &b)
 {
     auto text = [](const std::optional<std::string> &o) { return o ? "'" + *o + "'" : std::string("none"); };
@@ -99,7 +112,7 @@ std::string describe(const tool::RunOptions &a, const tool::RunOptions &b)
 
 void workerLine(const tool::CommandLine &line)
 {
-    const std::string input = *line.apply ? line.input : line.files.front();
+    const std::string input = *line.apply ? line.input : line.files.empty() ? "in.wav" : line.files.front();
     const std::string output = *line.apply ? line.output : line.outDir + "/out.wav";
     const auto args = tool::workerArguments(line.plugin, input, output, line.options);
     tool::CommandLine worker;
@@ -135,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     fuzz::readTimes(line.options);
+    if (*line.batch && line.shard)
+        fuzz::readShard(*line.shard);
     if (fuzz::configureInstance(line, *library))
         fuzz::workerLine(line);
     library.reset();
