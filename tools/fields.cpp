@@ -7,36 +7,17 @@
 #include <cmath>
 #include <cstdio>
 
-#include "corvane/settings.h"
-#include "duvetta/settings.h"
-#include "framlet/settings.h"
-#include "glistra/settings.h"
-#include "pulsane/settings.h"
+#include "host/catalogue.h"
 #include "tools/audio_file.h"
 #include "tools/suggest.h"
 
 namespace xfm::tool {
 
-namespace {
-
-struct Entry {
-    const char *name;
-    const SettingsTable *settings;
-};
-
-// In menu order.
-const Entry kPlugins[] = {
-    {"corvane", &corvaneSettingsTable}, {"pulsane", &pulsaneSettingsTable}, {"duvetta", &duvettaSettingsTable},
-    {"glistra", &glistraSettingsTable}, {"framlet", &framletSettingsTable},
-};
-
-}  // namespace
-
 const SettingsTable *settingsTable(std::string_view plugin)
 {
-    for (const Entry &entry : kPlugins)
-        if (plugin == entry.name)
-            return entry.settings;
+    for (int i = 0; i < xfmCatalogueCount; i++)
+        if (plugin == xfmCatalogue[i].name)
+            return xfmCatalogue[i].settings;
     return nullptr;
 }
 
@@ -52,8 +33,8 @@ const std::vector<std::string> &knownPlugins()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (const Entry &entry : kPlugins)
-            all.emplace_back(entry.name);
+        for (int i = 0; i < xfmCatalogueCount; i++)
+            all.emplace_back(xfmCatalogue[i].name);
         return all;
     }();
     return names;

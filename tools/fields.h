@@ -24,7 +24,7 @@ const SettingsTable *settingsTable(std::string_view plugin);
 // A plug-in's fields in settings order; empty for an unknown plug-in.
 std::span<const FieldName> fieldNames(std::string_view plugin);
 
-// The names of the plug-ins the tool knows, in menu order.
+// The names of the plug-ins the tool knows (the catalogue's), in menu order.
 const std::vector<std::string> &knownPlugins();
 
 // A plug-in's settings table when it has controls, or null.
