@@ -2,6 +2,7 @@
 // record it fills and the defaults its XfmInit writes. The rows are the
 // values the host and stored presets rely on, written out rather than derived
 // from the plug-ins' own tables, so a change to a table shows here.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -139,6 +140,15 @@ TEST_P(PluginIdentity, InitWritesEveryDefault)
             << "filled with " << int(fill);
         EXPECT_EQ(instance.settingsBlock().lockCount(), 0u);
     }
+}
+
+// A plug-in added to the build without a row would pass unseen.
+TEST(PluginIdentities, CoverEveryPluginOfTheBuild)
+{
+    for (const std::string &name : builtPlugins())
+        EXPECT_TRUE(std::any_of(std::begin(kIdentities), std::end(kIdentities),
+                                [&](const Identity &identity) { return name == identity.plugin; }))
+            << name << " has no row";
 }
 
 INSTANTIATE_TEST_SUITE_P(Plugins, PluginIdentity, testing::ValuesIn(builtIdentities()),
