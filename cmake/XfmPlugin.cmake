@@ -1,30 +1,104 @@
 # add_xfm_plugin(NAME
-#   DISPLAY_NAME Corvane  FILE_VERSION 1.2.0.0  [PRODUCT_VERSION 1.0.0.9]
-#   ICON corvane/toolbar.bmp  [RESOURCES extra.rc ...]  SOURCES a.c b.c ...)
+#   DISPLAY_NAME Corvane  FILE_VERSION 1.2.0.0  [PRODUCT_VERSION 1.0.0.9]  ICON toolbar.bmp
+#   MENU "Delay Effects\\Corvane"  SUMMARY "echo with ..."
+#   CHANNELS mono stereo
+#   SETTINGS settings_table.c  [DIALOG dialog.c dialog.rc]  [OWN_ENTRY_POINTS]
+#   [LV2_CLASS DelayPlugin LV2_SOURCES kernel.c ... lv2.c]
+#   SOURCES settings.c engine.c ...)
 #
-# Builds NAME.xfm: on win32 a PE32 DLL exporting the eight entry points by
-# ordinal (host/xfm.def) with its version block and TOOLBARICON bitmap; on
-# Linux a shared library whose ordinals the platform layer maps to names.
+# Declares what plug-in NAME is, for the catalogue (host/catalogue.h) that
+# the command-line host, the LV2 bundle, the packages and the tests read, and
+# builds NAME.xfm: on win32 a PE32 DLL exporting the eight entry points by
+# ordinal (host/xfm.def) with its version block, TOOLBARICON bitmap and
+# dialog template; on Linux a shared library whose ordinals the platform
+# layer maps to names.
+#
+#   MENU, SUMMARY     its menu path (what its QueryXfm reports; the tests hold
+#                     the two to each other) and what it does, for the texts
+#                     of the packages
+#   CHANNELS          the material it processes: mono, stereo, both, or any
+#                     number of channels (any)
+#   SETTINGS          its settings table (host/settings_table.h)
+#   DIALOG            its settings dialog: the description (host/dialog.h)
+#                     and the template; XfmSetup and DIALOGMsgProc come from
+#                     host/dialog_exports.c
+#   OWN_ENTRY_POINTS  it defines QueryXfm, XfmInit, XfmDestroy, XfmUpdate and
+#                     XfmDefaultPresets itself; otherwise they come from
+#                     host/plugin_exports.c, made of its xfmPluginInfo
+#   LV2_CLASS         it is also an LV2 plug-in of this class of the LV2 core,
+#                     one for each of mono and stereo it processes, with the
+#                     URIs urn:xfm:NAME:mono and urn:xfm:NAME:stereo; its
+#                     kernel and adapter (lv2/effect.h) are LV2_SOURCES
 set(XFM_PLUGIN_TEMPLATE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(add_xfm_plugin name)
-  cmake_parse_arguments(P "" "DISPLAY_NAME;FILE_VERSION;PRODUCT_VERSION;ICON" "SOURCES;RESOURCES" ${ARGN})
+  cmake_parse_arguments(P "OWN_ENTRY_POINTS"
+                        "DISPLAY_NAME;FILE_VERSION;PRODUCT_VERSION;ICON;MENU;SUMMARY;SETTINGS;LV2_CLASS"
+                        "CHANNELS;SOURCES;DIALOG;LV2_SOURCES" ${ARGN})
+  foreach(required DISPLAY_NAME FILE_VERSION ICON MENU SUMMARY CHANNELS SETTINGS SOURCES)
+    if(NOT P_${required})
+      message(FATAL_ERROR "add_xfm_plugin(${name}): ${required} is missing")
+    endif()
+  endforeach()
   if(NOT P_PRODUCT_VERSION)
     set(P_PRODUCT_VERSION ${P_FILE_VERSION})
   endif()
+  if(P_CHANNELS STREQUAL "mono")
+    set(channels 1 1)
+  elseif(P_CHANNELS STREQUAL "stereo")
+    set(channels 2 2)
+  elseif(P_CHANNELS STREQUAL "mono;stereo")
+    set(channels 1 2)
+  elseif(P_CHANNELS STREQUAL "any")
+    set(channels 1 CATALOGUE_ANY_CHANNELS)
+  else()
+    message(FATAL_ERROR "add_xfm_plugin(${name}): CHANNELS is mono, stereo, mono stereo or any")
+  endif()
 
-  add_library(${name} MODULE ${P_SOURCES})
-  xfm_register_plugin(${name})
+  # The catalogue's entry.
+  set_property(GLOBAL APPEND PROPERTY XFM_PLUGINS ${name})
+  foreach(fact DISPLAY_NAME MENU SUMMARY LV2_CLASS DIALOG)
+    set_property(GLOBAL PROPERTY XFM_PLUGIN_${name}_${fact} "${P_${fact}}")
+  endforeach()
+  set_property(GLOBAL PROPERTY XFM_PLUGIN_${name}_CHANNELS ${channels})
+  set_property(GLOBAL APPEND PROPERTY XFM_SETTINGS_TABLES ${CMAKE_CURRENT_SOURCE_DIR}/${P_SETTINGS})
+  if(P_LV2_CLASS)
+    list(TRANSFORM P_LV2_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_property(GLOBAL APPEND PROPERTY XFM_LV2_SOURCES ${P_LV2_SOURCES})
+  endif()
+
+  set(sources ${P_SOURCES} ${P_SETTINGS})
+  set(P_RESOURCES "")
+  foreach(file ${P_DIALOG})
+    if(file MATCHES "\\.rc$")
+      list(APPEND P_RESOURCES ${file})
+    else()
+      list(APPEND sources ${file})
+    endif()
+  endforeach()
+  if(P_DIALOG)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/host/dialog_exports.c)
+  endif()
+  if(NOT P_OWN_ENTRY_POINTS)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/host/plugin_exports.c)
+  endif()
+
+  add_library(${name} MODULE ${sources})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".xfm" C_VISIBILITY_PRESET hidden)
   target_link_libraries(${name} PRIVATE xfmhost)
 
-  # Extra resources (dialog templates): the same .rc files on both targets.
+  # Extra resources (dialog templates): the same .rc files on both targets,
+  # with the headers that name their control ids.
   set(XFM_EXTRA_RESOURCES "")
   set(rc_inputs "")
   foreach(rc ${P_RESOURCES})
     string(APPEND XFM_EXTRA_RESOURCES "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${rc}\"\n")
     list(APPEND rc_inputs ${CMAKE_CURRENT_SOURCE_DIR}/${rc})
   endforeach()
+  if(P_RESOURCES)
+    file(GLOB id_headers ${CMAKE_CURRENT_SOURCE_DIR}/*_ids.h)
+    list(APPEND rc_inputs ${id_headers} ${PROJECT_SOURCE_DIR}/host/dialog_ids.h)
+  endif()
   if(WIN32)
     string(REPLACE "." "," XFM_FILE_VERSION_COMMAS ${P_FILE_VERSION})
     string(REPLACE "." "," XFM_PRODUCT_VERSION_COMMAS ${P_PRODUCT_VERSION})
@@ -52,7 +126,7 @@ function(add_xfm_plugin name)
       set(res_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.res)
       set(res_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.c)
       add_custom_command(OUTPUT ${res_file}
-        COMMAND ${XFM_WINDRES} -I ${CMAKE_CURRENT_SOURCE_DIR} -i ${rc_file} -O res -o ${res_file}
+        COMMAND ${XFM_WINDRES} -I ${CMAKE_CURRENT_SOURCE_DIR} -I ${PROJECT_SOURCE_DIR} -i ${rc_file} -O res -o ${res_file}
         DEPENDS ${rc_inputs} ${rc_file}
         COMMENT "Compiling the resources of ${name}")
       add_custom_command(OUTPUT ${res_source}
@@ -71,18 +145,66 @@ function(add_xfm_plugin name)
   endif()
 endfunction()
 
-# Tests and tools depend on every plug-in being built.
-function(xfm_register_plugin name)
-  set_property(GLOBAL APPEND PROPERTY XFM_PLUGINS ${name})
-endfunction()
+# xfm_add_catalogue(): after every plug-in is declared, writes the catalogue's
+# list (catalogue_list.h: the plug-ins in the order of XFM_ALL_PLUGINS, and
+# the LV2 plug-ins among them, one for each of mono and stereo it processes)
+# and builds the library xfmcatalogue of the catalogue, the settings tables
+# and their controls.
+function(xfm_add_catalogue)
+  get_property(plugins GLOBAL PROPERTY XFM_PLUGINS)
+  set(catalogue "")
+  set(effects "")
+  foreach(name ${plugins})
+    foreach(fact DISPLAY_NAME MENU LV2_CLASS DIALOG CHANNELS)
+      get_property(${fact} GLOBAL PROPERTY XFM_PLUGIN_${name}_${fact})
+    endforeach()
+    list(GET CHANNELS 0 fewest)
+    list(GET CHANNELS 1 most)
+    string(REPLACE "\\" "\\\\" menu "${MENU}")
+    set(lv2_class NULL)
+    if(LV2_CLASS)
+      set(lv2_class "\"${LV2_CLASS}\"")
+      foreach(layout mono stereo)
+        if(layout STREQUAL "mono")
+          set(count 1)
+        else()
+          set(count 2)
+        endif()
+        if(fewest LESS_EQUAL count AND (most STREQUAL "CATALOGUE_ANY_CHANNELS" OR most GREATER_EQUAL count))
+          string(APPEND effects "    EFFECT(${name}, \"${DISPLAY_NAME}\", ${lv2_class}, ${layout}, ${count}) \\\n")
+        endif()
+      endforeach()
+    endif()
+    set(dialog 0)
+    if(DIALOG)
+      set(dialog 1)
+    endif()
+    string(APPEND catalogue
+      "    PLUGIN(${name}, \"${DISPLAY_NAME}\", \"${menu}\", ${fewest}, ${most}, ${lv2_class}, ${dialog}) \\\n")
+  endforeach()
+  set(directory ${CMAKE_BINARY_DIR}/catalogue)
+  file(CONFIGURE OUTPUT ${directory}/catalogue_list.h CONTENT
+"/* The plug-ins of this build in menu order, as each declares itself with
+ * add_xfm_plugin in its NAME/CMakeLists.txt: name, display name, menu path,
+ * the fewest and most channels it processes, its LV2 class (NULL: none),
+ * whether it has a settings dialog. Written by the build
+ * (cmake/XfmPlugin.cmake): the declarations are the place to change. */
+#ifndef XFM_CATALOGUE_LIST_H
+#define XFM_CATALOGUE_LIST_H
 
-# xfm_add_lv2_effect(NAME SOURCES kernel.c ... lv2.c)
-#
-# Hands the plug-in's DSP kernel and LV2 adapter to the LV2 bundle (lv2/),
-# which builds them into its own shared library on native targets.
-function(xfm_add_lv2_effect name)
-  cmake_parse_arguments(E "" "" "SOURCES" ${ARGN})
-  list(TRANSFORM E_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  set_property(GLOBAL APPEND PROPERTY XFM_LV2_EFFECTS ${name})
-  set_property(GLOBAL APPEND PROPERTY XFM_LV2_SOURCES ${E_SOURCES})
+#define XFM_CATALOGUE(PLUGIN) \\
+${catalogue}
+/* The LV2 plug-ins: each plug-in with an LV2 class in each layout it takes. */
+#define XFM_LV2_EFFECTS(EFFECT) \\
+${effects}
+#endif
+")
+  get_property(tables GLOBAL PROPERTY XFM_SETTINGS_TABLES)
+  add_library(xfmcatalogue STATIC ${PROJECT_SOURCE_DIR}/host/catalogue.c ${PROJECT_SOURCE_DIR}/host/controls.c
+              ${tables})
+  set_target_properties(xfmcatalogue PROPERTIES C_VISIBILITY_PRESET hidden)
+  target_include_directories(xfmcatalogue PUBLIC ${PROJECT_SOURCE_DIR} ${directory})
+  if(NOT WIN32)
+    target_link_libraries(xfmcatalogue PUBLIC m)
+  endif()
 endfunction()

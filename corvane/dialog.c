@@ -4,14 +4,13 @@
  * vertical bars with their cuts in decibels above them; the echo's
  * switches. Every change goes into the settings at once, so OK, Close and a
  * stored preset read nothing back. */
+#include "corvane/dialog_ids.h"
 #include "corvane/settings.h"
 #include "host/dialog.h"
 
 #define FIELD(name) ((uint16_t)offsetof(EchoSettings, name))
 
 enum {
-    ID_FLAT = 1029,
-    ID_ENABLE_EQ = 1034,
     /* The bars' steps cover 0 to 100 % of a decay or initial volume; on the
      * same steps a delay bar reaches 3000 ms and a band bar a 15 dB cut. */
     BAR_STEPS = FULL_SCALE,
@@ -78,21 +77,31 @@ static const DialogScale bandScale = {
 enum { DECAY_LEFT, DECAY_RIGHT, DELAY_LEFT, DELAY_RIGHT, VOLUME_LEFT, VOLUME_RIGHT, FIRST_BAND };
 
 /* Each band, 31 Hz to 16 kHz: its bar and the label above it. */
-#define BANDS(X)                                                                                                  \
-    X(0, 1075, 1077) X(1, 1076, 1084) X(2, 1078, 1085) X(3, 1079, 1088) X(4, 1080, 1089) X(5, 1081, 1090)        \
-    X(6, 1082, 1091) X(7, 1083, 1092) X(8, 1086, 1093) X(9, 1087, 1094)
+#define BANDS(X)                                                                                    \
+    X(0, ID_BAND_31_BAR, ID_BAND_31_LABEL) X(1, ID_BAND_62_BAR, ID_BAND_62_LABEL)                   \
+    X(2, ID_BAND_125_BAR, ID_BAND_125_LABEL) X(3, ID_BAND_250_BAR, ID_BAND_250_LABEL)               \
+    X(4, ID_BAND_500_BAR, ID_BAND_500_LABEL) X(5, ID_BAND_1K_BAR, ID_BAND_1K_LABEL)                 \
+    X(6, ID_BAND_2K_BAR, ID_BAND_2K_LABEL) X(7, ID_BAND_4K_BAR, ID_BAND_4K_LABEL)                   \
+    X(8, ID_BAND_8K_BAR, ID_BAND_8K_LABEL) X(9, ID_BAND_16K_BAR, ID_BAND_16K_LABEL)
 
-#define BAND_BAR(k, barId, labelId) [FIRST_BAND + (k)] = {barId, 0, FIELD(eqCut[k]), -1, 0, &bandScale},
-#define BAND_LABEL(k, barId, labelId) {labelId, FIRST_BAND + (k), &decibels, 0.0, 0.0, 1, 0, 0, 1},
-#define LABEL_ID(k, barId, labelId) labelId,
+#define BAND_BAR(k, barControl, labelControl) \
+    [FIRST_BAND + (k)] = {SINGLE_PARAMETER(barControl, FIELD(eqCut[k])), .scale = &bandScale},
+#define BAND_LABEL(k, barControl, labelControl)                                                      \
+    {.boxId = labelControl, .parameter = FIRST_BAND + (k), .conversion = &decibels, .fractionDigits = 1, \
+     .label = 1},
+#define LABEL_ID(k, barControl, labelControl) labelControl,
 
 static const DialogParameter parameters[] = {
-    [DECAY_LEFT] = {1045, 0, FIELD(decayLeft), DECAY_RIGHT, 1, &levelScale},
-    [DECAY_RIGHT] = {1046, 0, FIELD(decayRight), DECAY_LEFT, 0, &levelScale},
-    [DELAY_LEFT] = {1048, 0, FIELD(delayLeft), DELAY_RIGHT, 1, &delayScale, 1},
-    [DELAY_RIGHT] = {1049, 0, FIELD(delayRight), DELAY_LEFT, 0, &delayScale, 1},
-    [VOLUME_LEFT] = {1057, 0, FIELD(initialVolumeLeft), VOLUME_RIGHT, 1, &levelScale},
-    [VOLUME_RIGHT] = {1058, 0, FIELD(initialVolumeRight), VOLUME_LEFT, 0, &levelScale},
+    [DECAY_LEFT] = {LEFT_PARAMETER(ID_DECAY_LEFT_BAR, FIELD(decayLeft), DECAY_RIGHT), .scale = &levelScale},
+    [DECAY_RIGHT] = {RIGHT_PARAMETER(ID_DECAY_RIGHT_BAR, FIELD(decayRight), DECAY_LEFT), .scale = &levelScale},
+    [DELAY_LEFT] = {LEFT_PARAMETER(ID_DELAY_LEFT_BAR, FIELD(delayLeft), DELAY_RIGHT), .scale = &delayScale,
+                    .real = 1},
+    [DELAY_RIGHT] = {RIGHT_PARAMETER(ID_DELAY_RIGHT_BAR, FIELD(delayRight), DELAY_LEFT), .scale = &delayScale,
+                     .real = 1},
+    [VOLUME_LEFT] = {LEFT_PARAMETER(ID_VOLUME_LEFT_BAR, FIELD(initialVolumeLeft), VOLUME_RIGHT),
+                     .scale = &levelScale},
+    [VOLUME_RIGHT] = {RIGHT_PARAMETER(ID_VOLUME_RIGHT_BAR, FIELD(initialVolumeRight), VOLUME_LEFT),
+                      .scale = &levelScale},
     BANDS(BAND_BAR)
 };
 
@@ -104,36 +113,51 @@ static const uint16_t bandLabels[EQ_BANDS] = {BANDS(LABEL_ID)};
 /* In the order the boxes are filled; a delay's boxes of one rank (ms, bpm,
  * Hz) are partners under Lock. A typed decay above 100 % is taken as 100 %;
  * a typed initial volume is not limited. */
-#define DECAY(box, parameter) {box, parameter, &percent, 0.0, CORVANE_DECAY_MAX_PERCENT, 1, 1}
-#define MILLISECONDS(box, parameter) {box, parameter, &milliseconds, 0.0, CORVANE_DELAY_MAX_MS, 1}
-#define BPM(box, parameter) \
-    {box, parameter, &beatsPerMinute, MS_PER_MINUTE / CORVANE_DELAY_MAX_MS, FASTEST_BPM, 2, 0, 1}
-#define HERTZ(box, parameter) {box, parameter, &hertz, MS_PER_SECOND / CORVANE_DELAY_MAX_MS, FASTEST_HERTZ, 3, 0, 1}
-#define VOLUME(box, parameter) {box, parameter, &percent, 0.0, CORVANE_VOLUME_MAX_PERCENT, 1}
+#define DECAY(box, shown)                                                                                 \
+    {.boxId = box, .parameter = shown, .conversion = &percent, .editMaximum = CORVANE_DECAY_MAX_PERCENT,  \
+     .fractionDigits = 1, .limitTypedToMaximum = 1}
+#define MILLISECONDS(box, shown)                                                                             \
+    {.boxId = box, .parameter = shown, .conversion = &milliseconds, .editMaximum = CORVANE_DELAY_MAX_MS, \
+     .fractionDigits = 1}
+#define BPM(box, shown)                                                                                     \
+    {.boxId = box, .parameter = shown, .conversion = &beatsPerMinute,                                   \
+     .editMinimum = MS_PER_MINUTE / CORVANE_DELAY_MAX_MS, .editMaximum = FASTEST_BPM, .fractionDigits = 2, \
+     .limitTypedToMinimum = 1}
+#define HERTZ(box, shown)                                                                                      \
+    {.boxId = box, .parameter = shown, .conversion = &hertz, .editMinimum = MS_PER_SECOND / CORVANE_DELAY_MAX_MS, \
+     .editMaximum = FASTEST_HERTZ, .fractionDigits = 3, .limitTypedToMinimum = 1}
+#define VOLUME(box, shown)                                                                                    \
+    {.boxId = box, .parameter = shown, .conversion = &percent, .editMaximum = CORVANE_VOLUME_MAX_PERCENT, \
+     .fractionDigits = 1}
 static const DialogView views[] = {
-    DECAY(110, DECAY_LEFT),        DECAY(111, DECAY_RIGHT),
-    MILLISECONDS(112, DELAY_LEFT), MILLISECONDS(113, DELAY_RIGHT),
-    BPM(116, DELAY_LEFT),          BPM(117, DELAY_RIGHT),
-    HERTZ(118, DELAY_LEFT),        HERTZ(119, DELAY_RIGHT),
-    VOLUME(114, VOLUME_LEFT),      VOLUME(115, VOLUME_RIGHT),
+    DECAY(ID_DECAY_LEFT, DECAY_LEFT),           DECAY(ID_DECAY_RIGHT, DECAY_RIGHT),
+    MILLISECONDS(ID_DELAY_LEFT_MS, DELAY_LEFT), MILLISECONDS(ID_DELAY_RIGHT_MS, DELAY_RIGHT),
+    BPM(ID_DELAY_LEFT_BPM, DELAY_LEFT),         BPM(ID_DELAY_RIGHT_BPM, DELAY_RIGHT),
+    HERTZ(ID_DELAY_LEFT_HZ, DELAY_LEFT),        HERTZ(ID_DELAY_RIGHT_HZ, DELAY_RIGHT),
+    VOLUME(ID_VOLUME_LEFT, VOLUME_LEFT),        VOLUME(ID_VOLUME_RIGHT, VOLUME_RIGHT),
     BANDS(BAND_LABEL)
 };
 
+#define SWITCH(box, member) {.boxId = box, .field = FIELD(member), .partner = -1}
 static const DialogSwitch switches[] = {
-    {1035, FIELD(monoEcho), -1},
-    {1031, FIELD(echoBounce), -1},
-    {1037, FIELD(swapEchoChannels), -1},
-    {1036, FIELD(phaseInvert), -1},
-    {1033, FIELD(continueBeyondSelection), -1},
-    {ID_ENABLE_EQ, FIELD(enableEq), -1},
-    {1038, FIELD(effectOnly), -1},
+    SWITCH(ID_MONO_ECHO, monoEcho),
+    SWITCH(ID_ECHO_BOUNCE, echoBounce),
+    SWITCH(ID_SWAP_ECHO, swapEchoChannels),
+    SWITCH(ID_PHASE_INVERT, phaseInvert),
+    SWITCH(ID_CONTINUE, continueBeyondSelection),
+    SWITCH(ID_ENABLE_EQ, enableEq),
+    SWITCH(ID_EFFECT_ONLY, effectOnly),
 };
 
 /* The right channel's rows and boxes, the channel letters and the switches
  * that only stereo has; "Phase Invert" stays for mono. */
 static const uint16_t rightChannelControls[] = {
-    1046, 1049, 1058, 111,  113,  117,  119,  115,  1030, 1031, 1035, 1037,
-    1059, 1060, 1066, 1061, 1062, 1068, 1072, 1074, 1063, 1064, 1070,
+    ID_DECAY_RIGHT_BAR,     ID_DELAY_RIGHT_BAR,      ID_VOLUME_RIGHT_BAR,     ID_DECAY_RIGHT,
+    ID_DELAY_RIGHT_MS,      ID_DELAY_RIGHT_BPM,      ID_DELAY_RIGHT_HZ,       ID_VOLUME_RIGHT,
+    ID_LOCK,                ID_ECHO_BOUNCE,          ID_MONO_ECHO,            ID_SWAP_ECHO,
+    ID_DECAY_LEFT_LETTER,   ID_DECAY_RIGHT_LETTER,   ID_DECAY_RIGHT_UNIT,     ID_DELAY_LEFT_LETTER,
+    ID_DELAY_RIGHT_LETTER,  ID_DELAY_RIGHT_MS_UNIT,  ID_DELAY_RIGHT_BPM_UNIT, ID_DELAY_RIGHT_HZ_UNIT,
+    ID_VOLUME_LEFT_LETTER,  ID_VOLUME_RIGHT_LETTER,  ID_VOLUME_RIGHT_UNIT,
 };
 
 static void showEchoSettings(const DialogState *state, HWND dialog);
@@ -142,7 +166,7 @@ static void equalizerSwitched(const DialogState *state, HWND dialog, const Dialo
 static int flatten(const DialogState *state, HWND dialog, WPARAM wParam, LPARAM lParam);
 static int otherBar(const DialogState *state, HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
-static const DialogDescription corvaneDialog = {
+const DialogDescription xfmDialog = {
     .presetSection = CORVANE_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
@@ -186,7 +210,7 @@ static void enableEqualizer(HWND dialog, int on)
 static void showBandLabels(const DialogState *state, HWND dialog)
 {
     for (int k = 0; k < EQ_BANDS; k++)
-        showViews(&corvaneDialog, FIRST_BAND + k, state, dialog);
+        showViews(&xfmDialog, FIRST_BAND + k, state, dialog);
 }
 
 static void zeroBandLabels(HWND dialog)
@@ -229,9 +253,9 @@ static void showEchoSettings(const DialogState *state, HWND dialog)
     for (int k = 0; on && k < EQ_BANDS; k++)
         moveBar(state, dialog, FIRST_BAND + k);
     showBandLabels(state, dialog);
-    showEditTexts(&corvaneDialog, state, dialog);
-    showSwitchBox(state, dialog, ID_LOCK, corvaneDialog.lockField);
-    for (int i = 0; i < corvaneDialog.switchCount; i++)
+    showEditTexts(&xfmDialog, state, dialog);
+    showSwitchBox(state, dialog, ID_LOCK, xfmDialog.lockField);
+    for (int i = 0; i < xfmDialog.switchCount; i++)
         showSwitchBox(state, dialog, switches[i].boxId, switches[i].field);
     enableEqualizer(dialog, on);
 }
@@ -258,14 +282,4 @@ static int otherBar(const DialogState *state, HWND dialog, UINT message, WPARAM 
     (void)dialog, (void)message, (void)wParam, (void)lParam;
     notifyPreview(state);
     return 1;
-}
-
-int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
-{
-    return runSettingsDialog(parent, module, context);
-}
-
-INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return dispatchSettingsDialog(&corvaneDialog, dialog, message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 
 #include "corvane/equalizer.h"
 #include "corvane/frames.h"
+#include "dsp/lanes.h"
 #include "dsp/quiet_floats.h"
 
 void startEchoRing(EchoRing *ring, float *memory, int32_t length)
@@ -56,7 +57,7 @@ static void revealSlots(EchoRing *ring, int32_t delay, int32_t count)
 /* Mono: one ring, the echo negated by sign. Sums that mix the float input
  * with the 64-bit echo are evaluated in 64 bits and rounded to float only
  * where they are stored, in the ring or in the block. */
-FRAME_STEP void monoFrame(Frames *f, float *sample, int eqBands, int parity, int open)
+ALWAYS_INLINE void monoFrame(Frames *f, float *sample, int eqBands, int parity, int open)
 {
     const float x = *sample;
     int32_t p = f->positionL - f->delayL;
@@ -74,7 +75,7 @@ FRAME_STEP void monoFrame(Frames *f, float *sample, int eqBands, int parity, int
     *sample = (float)(dry + f->sign * w * f->decayL);
 }
 
-FRAME_STEP void stereoFrame(Frames *f, float *frame, int eqBands, int parity, int open)
+ALWAYS_INLINE void stereoFrame(Frames *f, float *frame, int eqBands, int parity, int open)
 {
     const __m128d a = stereoEchoIn(f);
     stereoEchoOut(f, frame, eqBands ? equalizeEcho(f->bands, eqBands, a, parity) : a, open);
@@ -82,7 +83,7 @@ FRAME_STEP void stereoFrame(Frames *f, float *frame, int eqBands, int parity, in
 
 /* Frames first to end - 1, in pairs so that the parity of every equalizer
  * step is known where it is compiled. */
-FRAME_STEP void runFrames(Frames *f, float *samples, int channels, int32_t first, int32_t end, int eqBands,
+ALWAYS_INLINE void runFrames(Frames *f, float *samples, int channels, int32_t first, int32_t end, int eqBands,
                           int open)
 {
     int32_t i = first;
@@ -102,7 +103,7 @@ FRAME_STEP void runFrames(Frames *f, float *samples, int channels, int32_t first
 #undef FRAME
 }
 
-FRAME_STEP void runBlock(Frames *f, float *samples, int channels, int32_t count, int32_t open, int eqBands)
+ALWAYS_INLINE void runBlock(Frames *f, float *samples, int channels, int32_t count, int32_t open, int eqBands)
 {
     runFrames(f, samples, channels, 0, open, eqBands, 1);
     runFrames(f, samples, channels, open, count, eqBands, 0);
@@ -119,8 +120,7 @@ static int wideLoopUsable(void)
 {
     if (wideLoop >= 0)
         return wideLoop;
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
+    return processorHasAvx();
 }
 
 static void echoBlock(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const EchoBlock *block, float *samples,

@@ -51,7 +51,7 @@ static void narrow(EchoBands *bands, const WideBands *wide)
 
 /* Steps every section once for the delay-line outputs A of both channels and
  * leaves the weighted band outputs, four lanes each, in weighted. */
-FRAME_STEP void weighBands(WideBands *b, EchoBands *bands, __m128d a, int parity, __m256d weighted[HALF_BANDS])
+ALWAYS_INLINE void weighBands(WideBands *b, EchoBands *bands, __m128d a, int parity, __m256d weighted[HALF_BANDS])
 {
     const __m256d a4 = join(a, a);
     __m256d *gxOld = b->gx[parity], *yOld = b->y[parity], *yPrevious = b->y[1 - parity];
@@ -70,7 +70,7 @@ FRAME_STEP void weighBands(WideBands *b, EchoBands *bands, __m128d a, int parity
 }
 
 /* W = A + weight_0 y_0 + ... + weight_9 y_9, added in this order. */
-FRAME_STEP __m128d sumBands(__m128d a, const __m256d weighted[HALF_BANDS])
+ALWAYS_INLINE __m128d sumBands(__m128d a, const __m256d weighted[HALF_BANDS])
 {
     __m128d w = a;
     for (int j = 0; j < HALF_BANDS; j++)
@@ -89,7 +89,7 @@ FRAME_STEP __m128d sumBands(__m128d a, const __m256d weighted[HALF_BANDS])
 enum { CHUNK_FRAMES = 64 };
 
 /* The delay-line outputs of the frame t frames after the current one. */
-FRAME_STEP __m128d stereoEchoInAhead(const Frames *f, int32_t t)
+ALWAYS_INLINE __m128d stereoEchoInAhead(const Frames *f, int32_t t)
 {
     int32_t qL = f->positionL + t, qR = f->positionR + t;
     if (qL > f->length)
@@ -101,10 +101,10 @@ FRAME_STEP __m128d stereoEchoInAhead(const Frames *f, int32_t t)
         pL += f->length;
     if (pR <= 0)
         pR += f->length;
-    return _mm_set_pd(f->slotR[pR], f->slotL[pL]);
+    return pair(f->slotL[pL], f->slotR[pR]);
 }
 
-FRAME_STEP void wideChunk(Frames *f, WideBands *wide, float *frames, int32_t n, int open)
+ALWAYS_INLINE void wideChunk(Frames *f, WideBands *wide, float *frames, int32_t n, int open)
 {
     __m128d in[CHUNK_FRAMES];
     __m256d weighted[CHUNK_FRAMES][HALF_BANDS];
@@ -129,7 +129,7 @@ FRAME_STEP void wideChunk(Frames *f, WideBands *wide, float *frames, int32_t n, 
         stereoEchoOut(f, frames + 2 * t, sumBands(in[t], weighted[t]), open);
 }
 
-FRAME_STEP void wideFrames(Frames *f, WideBands *wide, float *samples, int32_t first, int32_t end, int open)
+ALWAYS_INLINE void wideFrames(Frames *f, WideBands *wide, float *samples, int32_t first, int32_t end, int open)
 {
     int32_t most = f->delayL < f->delayR ? f->delayL : f->delayR;
     if (most > CHUNK_FRAMES)

@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include "dsp/lanes.h"
 #include "dsp/power.h"
 #include "dsp/sine.h"
 
@@ -61,16 +62,6 @@ void setBandWeights(EchoEqualizer *eq, const int32_t cut[EQ_BANDS])
             eq->cut[k] = cut[k];
             eq->weight[k] = powerOfTen(cut[k] * (1.0 / 15000) * -0.75) - 1;
         }
-}
-
-static __m128d pair(double left, double right)
-{
-    return _mm_set_pd(right, left);
-}
-
-static double lane(__m128d v, int right)
-{
-    return right ? _mm_cvtsd_f64(_mm_unpackhi_pd(v, v)) : _mm_cvtsd_f64(v);
 }
 
 /* A host may hand over samples that are not finite, and a section that has

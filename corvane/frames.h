@@ -10,12 +10,11 @@
 
 #include "corvane/echo.h"
 #include "corvane/equalizer.h"
+#include "dsp/lanes.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-#define FRAME_STEP static inline __attribute__((always_inline))
 
 /* What the frames of a block share. */
 typedef struct Frames {
@@ -54,7 +53,7 @@ static inline void startFrames(Frames *f, EchoRing *left, EchoRing *right, const
 
 /* Stereo frames work with lane 0 left and lane 1 right. The delay-line
  * outputs A of both channels, widened to 64 bits: */
-FRAME_STEP __m128d stereoEchoIn(const Frames *f)
+ALWAYS_INLINE __m128d stereoEchoIn(const Frames *f)
 {
     int32_t pL = f->positionL - f->delayL, pR = f->positionR - f->delayR;
     if (pL <= 0)
@@ -75,7 +74,7 @@ FRAME_STEP __m128d stereoEchoIn(const Frames *f)
  * with the products of the float input in float and the sums in 64 bits,
  * rounded to float where they are stored (multiplying the left echo by 1
  * changes no bit of it). */
-FRAME_STEP void stereoEchoOut(Frames *f, float *frame, __m128d w, int open)
+ALWAYS_INLINE void stereoEchoOut(Frames *f, float *frame, __m128d w, int open)
 {
     const __m128 x = _mm_loadl_pi(_mm_setzero_ps(), (const __m64 *)frame);
     const __m128d crossed = _mm_shuffle_pd(w, w, 1);

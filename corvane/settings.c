@@ -1,5 +1,7 @@
-/* corvane's describing entry points: registration, defaults, copying
- * settings between instances and the factory presets. */
+/* corvane as the host sees it: what QueryXfm reports and its factory presets.
+ * Its settings, row by row, are in settings_table.c; host/plugin_exports.c
+ * makes QueryXfm, XfmInit, XfmDestroy, XfmUpdate and XfmDefaultPresets of
+ * both. */
 #include "corvane/settings.h"
 #include "host/plugin.h"
 
@@ -26,84 +28,14 @@ static const char *const presetLines[] = {
     "NEW! One tap (almost),3,1500,1500,70,80,150000,150000,0,0,0,0,0,6000,6000,0,0,0,0,1,0,0,0,0,0,0",
 };
 
-static const XfmPluginInfo corvane = {
+const XfmPluginInfo xfmPluginInfo = {
     .category = "Delay Effects",
     .leaf = "Corvane",
     .description = "Corvane effect.",
     .formatWord = 60,
     .flags = 0x38055,
-    .settingsSize = sizeof(EchoSettings),
-    .paramTypes = "llddllllllllllllllllllllll",
-    .presetMask = "yyyyyyyyyyyyyyyyyyyyyyyynn",
+    .settings = &corvaneSettingsTable,
     .presetSection = CORVANE_PRESET_SECTION,
     .presetLines = presetLines,
     .presetCount = sizeof presetLines / sizeof presetLines[0],
 };
-
-static const EchoSettings defaults = {
-    .decayLeft = 9000,
-    .decayRight = 9000,
-    .delayLeft = 200.0,
-    .delayRight = 200.0,
-    .initialVolumeLeft = FULL_SCALE,
-    .initialVolumeRight = FULL_SCALE,
-    .eqCut = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    .continueBeyondSelection = 0,
-    .enableEq = 1,
-    .effectOnly = 0,
-    .lockLeftRight = 1,
-    .monoEcho = 0,
-    .echoBounce = 0,
-    .swapEchoChannels = 0,
-    .phaseInvert = 0,
-    .previewActive = 0,
-    .bypass = 0,
-};
-
-int32_t XFM_CALL QueryXfm(XfmQueryInfo *info)
-{
-    return fillQueryInfo(&corvane, info);
-}
-
-int32_t XFM_CALL XfmInit(XfmContext *context)
-{
-    return writeDefaultSettings(context, &defaults, sizeof defaults);
-}
-
-int32_t XFM_CALL XfmDestroy(XfmContext *context)
-{
-    return checkSettingsBlock(context);
-}
-
-/* The sound of the source, but not the destination's effect-only and lock
- * switches nor its preview state, which belong to its own dialog. */
-int32_t XFM_CALL XfmUpdate(XfmContext *source, XfmContext *destination, int32_t unused)
-{
-    (void)unused;
-    void *from, *to;
-    if (!lockSettingsPair(source, destination, &from, &to))
-        return 1;
-    const EchoSettings *s = from;
-    EchoSettings *d = to;
-    d->decayLeft = s->decayLeft;
-    d->decayRight = s->decayRight;
-    d->delayLeft = s->delayLeft;
-    d->delayRight = s->delayRight;
-    d->initialVolumeLeft = s->initialVolumeLeft;
-    d->initialVolumeRight = s->initialVolumeRight;
-    for (int k = 0; k < EQ_BANDS; k++)
-        d->eqCut[k] = s->eqCut[k];
-    d->enableEq = s->enableEq;
-    d->continueBeyondSelection = s->continueBeyondSelection;
-    d->monoEcho = s->monoEcho;
-    d->echoBounce = s->echoBounce;
-    d->swapEchoChannels = s->swapEchoChannels;
-    d->phaseInvert = s->phaseInvert;
-    unlockSettingsPair(source, destination);
-    return 1;
-}
-
-int32_t XFM_CALL XfmDefaultPresets(int32_t mode, XfmAddPresetFn addPreset, XfmHostValue hostValue)
-{
-    return registerFactoryPresets(&corvane, mode, addPreset, hostValue);
-}

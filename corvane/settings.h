@@ -75,6 +75,10 @@ static_assert(offsetof(EchoSettings, previewActive) == 104, "previewActive");
 static_assert(offsetof(EchoSettings, bypass) == 108, "bypass");
 static_assert(sizeof(EchoSettings) == 112, "EchoSettings size");
 
+/* A row for each field: its name, type, presets, XfmUpdate, default and
+ * control (corvane/settings_table.c, host/settings_table.h). */
+extern const struct SettingsTable corvaneSettingsTable;
+
 #ifdef __cplusplus
 }
 #endif

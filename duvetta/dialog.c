@@ -12,6 +12,7 @@
  * no bar position), and no conversion to an integer overflows. */
 #include "duvetta/settings.h"
 
+#include "duvetta/dialog_ids.h"
 #include "host/dialog.h"
 
 #define FIELD(name) ((uint16_t)offsetof(MixerSettings, name))
@@ -100,36 +101,45 @@ enum { LEVEL_LEFT, LEVEL_RIGHT, LEVEL_MID, LEVEL_SIDE, GAIN_MID, GAIN_SIDE, FREQ
 
 /* In the order the dialog sets its bars and writes its boxes. */
 static const DialogParameter parameters[] = {
-    [LEVEL_LEFT] = {1045, 110, FIELD(levelLeft), LEVEL_RIGHT, 1, &leftRightLevel},
-    [LEVEL_RIGHT] = {1049, 113, FIELD(levelRight), LEVEL_LEFT, 0, &leftRightLevel},
-    [LEVEL_MID] = {1046, 111, FIELD(levelMid), -1, 0, &midSideLevel},
-    [LEVEL_SIDE] = {1048, 112, FIELD(levelSide), -1, 0, &midSideLevel},
-    [GAIN_MID] = {1047, 114, FIELD(gainMid), -1, 0, &gain},
-    [GAIN_SIDE] = {1052, 117, FIELD(gainSide), -1, 0, &gain},
-    [FREQ_MID] = {1050, 115, FIELD(freqMid), -1, 0, &frequency, .real = 1},
-    [FREQ_SIDE] = {1053, 118, FIELD(freqSide), -1, 0, &frequency, .real = 1},
-    [Q_MID] = {1051, 116, FIELD(qMid), -1, 0, &q},
-    [Q_SIDE] = {1054, 119, FIELD(qSide), -1, 0, &q},
+    [LEVEL_LEFT] = {LEFT_PARAMETER(ID_LEVEL_LEFT_BAR, FIELD(levelLeft), LEVEL_RIGHT), .editId = ID_LEVEL_LEFT,
+                    .scale = &leftRightLevel},
+    [LEVEL_RIGHT] = {RIGHT_PARAMETER(ID_LEVEL_RIGHT_BAR, FIELD(levelRight), LEVEL_LEFT), .editId = ID_LEVEL_RIGHT,
+                     .scale = &leftRightLevel},
+    [LEVEL_MID] = {SINGLE_PARAMETER(ID_LEVEL_MID_BAR, FIELD(levelMid)),
+                   .editId = ID_LEVEL_MID, .scale = &midSideLevel},
+    [LEVEL_SIDE] = {SINGLE_PARAMETER(ID_LEVEL_SIDE_BAR, FIELD(levelSide)),
+                    .editId = ID_LEVEL_SIDE, .scale = &midSideLevel},
+    [GAIN_MID] = {SINGLE_PARAMETER(ID_GAIN_MID_BAR, FIELD(gainMid)), .editId = ID_GAIN_MID, .scale = &gain},
+    [GAIN_SIDE] = {SINGLE_PARAMETER(ID_GAIN_SIDE_BAR, FIELD(gainSide)), .editId = ID_GAIN_SIDE, .scale = &gain},
+    [FREQ_MID] = {SINGLE_PARAMETER(ID_FREQ_MID_BAR, FIELD(freqMid)),
+                  .editId = ID_FREQ_MID, .scale = &frequency, .real = 1},
+    [FREQ_SIDE] = {SINGLE_PARAMETER(ID_FREQ_SIDE_BAR, FIELD(freqSide)),
+                   .editId = ID_FREQ_SIDE, .scale = &frequency, .real = 1},
+    [Q_MID] = {SINGLE_PARAMETER(ID_Q_MID_BAR, FIELD(qMid)), .editId = ID_Q_MID, .scale = &q},
+    [Q_SIDE] = {SINGLE_PARAMETER(ID_Q_SIDE_BAR, FIELD(qSide)), .editId = ID_Q_SIDE, .scale = &q},
 };
 
 /* Enable Eq: the equalizers' bars and boxes; their labels stay enabled. */
-static const uint16_t equalizerControls[] = {1047, 1050, 1051, 1052, 1053, 1054, 114, 115, 116, 117, 118, 119};
+static const uint16_t equalizerControls[] = {
+    ID_GAIN_MID_BAR, ID_FREQ_MID_BAR, ID_Q_MID_BAR, ID_GAIN_SIDE_BAR, ID_FREQ_SIDE_BAR, ID_Q_SIDE_BAR,
+    ID_GAIN_MID,     ID_FREQ_MID,     ID_Q_MID,     ID_GAIN_SIDE,     ID_FREQ_SIDE,     ID_Q_SIDE,
+};
 
 enum { ENABLE_EQ, MUTE_LEFT, MUTE_MID, MUTE_SIDE, MUTE_RIGHT };
 
 /* Presets carry Enable Eq but not the mutes. */
 static const DialogSwitch switches[] = {
-    [ENABLE_EQ] = {1031, FIELD(enableEq), -1, equalizerControls,
-                   sizeof equalizerControls / sizeof equalizerControls[0], 0},
-    [MUTE_LEFT] = {1033, FIELD(muteLeft), MUTE_RIGHT, .outsidePresets = 1},
-    [MUTE_MID] = {1034, FIELD(muteMid), -1, .outsidePresets = 1},
-    [MUTE_SIDE] = {1035, FIELD(muteSide), -1, .outsidePresets = 1},
-    [MUTE_RIGHT] = {1036, FIELD(muteRight), MUTE_LEFT, .outsidePresets = 1},
+    [ENABLE_EQ] = {.boxId = ID_ENABLE_EQ, .field = FIELD(enableEq), .partner = -1, .enables = equalizerControls,
+                   .enableCount = sizeof equalizerControls / sizeof equalizerControls[0]},
+    [MUTE_LEFT] = {.boxId = ID_MUTE_LEFT, .field = FIELD(muteLeft), .partner = MUTE_RIGHT, .outsidePresets = 1},
+    [MUTE_MID] = {.boxId = ID_MUTE_MID, .field = FIELD(muteMid), .partner = -1, .outsidePresets = 1},
+    [MUTE_SIDE] = {.boxId = ID_MUTE_SIDE, .field = FIELD(muteSide), .partner = -1, .outsidePresets = 1},
+    [MUTE_RIGHT] = {.boxId = ID_MUTE_RIGHT, .field = FIELD(muteRight), .partner = MUTE_LEFT, .outsidePresets = 1},
 };
 
 static void showMixerSettings(const DialogState *state, HWND dialog);
 
-static const DialogDescription duvettaDialog = {
+const DialogDescription xfmDialog = {
     .presetSection = DUVETTA_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
@@ -147,16 +157,6 @@ static const DialogDescription duvettaDialog = {
  * the other dialogs, Bypass; the mutes stay as they are. */
 static void showMixerSettings(const DialogState *state, HWND dialog)
 {
-    showSettings(&duvettaDialog, state, dialog);
-    showSwitchBox(state, dialog, ID_BYPASS, duvettaDialog.bypassField);
-}
-
-int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
-{
-    return runSettingsDialog(parent, module, context);
-}
-
-INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return dispatchSettingsDialog(&duvettaDialog, dialog, message, wParam, lParam);
+    showSettings(&xfmDialog, state, dialog);
+    showSwitchBox(state, dialog, ID_BYPASS, xfmDialog.bypassField);
 }

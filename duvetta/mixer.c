@@ -3,15 +3,10 @@
 #include <emmintrin.h>
 #include <math.h>
 
+#include "dsp/lanes.h"
 #include "dsp/power.h"
 #include "dsp/quiet_floats.h"
 #include "dsp/sine.h"
-
-#if defined(__GNUC__)
-#  define ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#  define ALWAYS_INLINE inline
-#endif
 
 /* Offsets are taken in double: any int32 setting stays exact and cannot
  * overflow. */
@@ -93,11 +88,6 @@ static void designEqBandPass(EqBandPass *section, double frequency, double q, do
     section->usable = fabs(section->a2) < 1.0 && fabs(section->a1) < 1.0 + section->a2;
 }
 
-static ALWAYS_INLINE __m128d selectLanes(__m128d mask, __m128d whenSet, __m128d otherwise)
-{
-    return _mm_or_pd(_mm_and_pd(mask, whenSet), _mm_andnot_pd(mask, otherwise));
-}
-
 /* The equalizer runs mid in the low lane and side in the high lane: the two
  * branches are independent, so each step does both in one register with
  * exactly the scalar operations per lane. With only one usable branch
@@ -108,25 +98,25 @@ static ALWAYS_INLINE __m128d selectLanes(__m128d mask, __m128d whenSet, __m128d 
  * of (xL, xR) and (xR, xL) are (m, m), since xR + xL is xL + xR exactly,
  * and (s, -s), weighted with (gS, -gS) since (-s) x (-gS) rounds exactly
  * like s x gS. */
-static ALWAYS_INLINE void mixLanes(float *frames, int32_t count, const MixFactors *f, EqBandPass *mid,
-                                   EqBandPass *side, const volatile int32_t *enableEq, const int partial)
+ALWAYS_INLINE void mixLanes(float *frames, int32_t count, const MixFactors *f, EqBandPass *mid,
+                            EqBandPass *side, const volatile int32_t *enableEq, const int partial)
 {
     const __m128d usable = _mm_castsi128_pd(_mm_set_epi32(-side->usable, -side->usable,
                                                           -mid->usable, -mid->usable));
-    const __m128d b0 = _mm_set_pd(side->b0, mid->b0);
-    const __m128d a1 = _mm_set_pd(side->a1, mid->a1);
-    const __m128d a2 = _mm_set_pd(side->a2, mid->a2);
-    const __m128d boost = _mm_set_pd(f->boostSide, f->boostMid);
-    const __m128d direct = _mm_set_pd(f->right, f->left);
+    const __m128d b0 = pair(mid->b0, side->b0);
+    const __m128d a1 = pair(mid->a1, side->a1);
+    const __m128d a2 = pair(mid->a2, side->a2);
+    const __m128d boost = pair(f->boostMid, f->boostSide);
+    const __m128d direct = pair(f->left, f->right);
     const __m128d midWeight = _mm_set1_pd(f->mid);
-    const __m128d sideWeight = _mm_set_pd(-f->side, f->side);
-    const __m128d weights = _mm_set_pd(f->side, f->mid);
+    const __m128d sideWeight = pair(f->side, -f->side);
+    const __m128d weights = pair(f->mid, f->side);
     const __m128d highest = _mm_set1_pd(32767.0);
     const __m128d lowest = _mm_set1_pd(-32767.0);
-    __m128d x1 = _mm_set_pd(side->x1, mid->x1);
-    __m128d x2 = _mm_set_pd(side->x2, mid->x2);
-    __m128d y1 = _mm_set_pd(side->y1, mid->y1);
-    __m128d y2 = _mm_set_pd(side->y2, mid->y2);
+    __m128d x1 = pair(mid->x1, side->x1);
+    __m128d x2 = pair(mid->x2, side->x2);
+    __m128d y1 = pair(mid->y1, side->y1);
+    __m128d y2 = pair(mid->y2, side->y2);
 
     for (int32_t i = 0; i < count; i++) {
         float *frame = frames + 2 * (intptr_t)i;
@@ -169,14 +159,14 @@ static ALWAYS_INLINE void mixLanes(float *frames, int32_t count, const MixFactor
         _mm_storel_epi64((__m128i *)frame, _mm_castps_si128(_mm_cvtpd_ps(out)));
     }
 
-    mid->x1 = _mm_cvtsd_f64(x1);
-    mid->x2 = _mm_cvtsd_f64(x2);
-    mid->y1 = _mm_cvtsd_f64(y1);
-    mid->y2 = _mm_cvtsd_f64(y2);
-    side->x1 = _mm_cvtsd_f64(_mm_unpackhi_pd(x1, x1));
-    side->x2 = _mm_cvtsd_f64(_mm_unpackhi_pd(x2, x2));
-    side->y1 = _mm_cvtsd_f64(_mm_unpackhi_pd(y1, y1));
-    side->y2 = _mm_cvtsd_f64(_mm_unpackhi_pd(y2, y2));
+    mid->x1 = lane(x1, 0);
+    mid->x2 = lane(x2, 0);
+    mid->y1 = lane(y1, 0);
+    mid->y2 = lane(y2, 0);
+    side->x1 = lane(x1, 1);
+    side->x2 = lane(x2, 1);
+    side->y1 = lane(y1, 1);
+    side->y2 = lane(y2, 1);
 }
 
 /* A host may hand over samples that are not finite, and a section that has

@@ -1,6 +1,7 @@
-/* duvetta: what the library tells the host about itself, its default
- * settings, the fields one instance hands to another, and its factory
- * presets. */
+/* duvetta as the host sees it: what QueryXfm reports and its factory presets.
+ * Its settings, row by row, are in settings_table.c; host/plugin_exports.c
+ * makes QueryXfm, XfmInit, XfmDestroy, XfmUpdate and XfmDefaultPresets of
+ * both. */
 #include "duvetta/settings.h"
 
 #include "host/plugin.h"
@@ -20,79 +21,14 @@ static const char *const presetLines[] = {
     "Light pan R,3,12000,12000,10000,4000,120,170,1000,4525.04,0,0,1,1",
 };
 
-static const XfmPluginInfo duvetta = {
+const XfmPluginInfo xfmPluginInfo = {
     .category = "Amplitude",
     .leaf = "Duvetta",
     .description = "Mix L, R, M and S components.",
     .formatWord = 40,
     .flags = 0x38015,
-    .settingsSize = sizeof(MixerSettings),
-    .paramTypes = "llllllddllllllllll",
-    .presetMask = "yyyyyyyyyyyynnnnnn",
+    .settings = &duvettaSettingsTable,
     .presetSection = DUVETTA_PRESET_SECTION,
     .presetLines = presetLines,
     .presetCount = sizeof presetLines / sizeof presetLines[0],
 };
-
-static const MixerSettings defaults = {
-    .levelLeft = 10000,
-    .levelRight = 10000,
-    .levelMid = 10000,
-    .levelSide = 10000,
-    .gainMid = 120,
-    .gainSide = 120,
-    .freqMid = 1000.0,
-    .freqSide = 1000.0,
-    .qMid = 0,
-    .qSide = 0,
-    .enableEq = 1,
-    .lockLeftRight = 1,
-};
-
-int32_t XFM_CALL QueryXfm(XfmQueryInfo *info)
-{
-    return fillQueryInfo(&duvetta, info);
-}
-
-int32_t XFM_CALL XfmInit(XfmContext *context)
-{
-    return writeDefaultSettings(context, &defaults, sizeof defaults);
-}
-
-int32_t XFM_CALL XfmDestroy(XfmContext *context)
-{
-    return checkSettingsBlock(context);
-}
-
-/* The lock switch, the preview switch and bypass stay the destination's own. */
-int32_t XFM_CALL XfmUpdate(XfmContext *source, XfmContext *destination, int32_t unused)
-{
-    (void)unused;
-    void *from, *to;
-    if (!lockSettingsPair(source, destination, &from, &to))
-        return 1;
-    const MixerSettings *s = from;
-    MixerSettings *d = to;
-    d->levelLeft = s->levelLeft;
-    d->levelRight = s->levelRight;
-    d->levelMid = s->levelMid;
-    d->levelSide = s->levelSide;
-    d->gainMid = s->gainMid;
-    d->gainSide = s->gainSide;
-    d->freqMid = s->freqMid;
-    d->freqSide = s->freqSide;
-    d->qMid = s->qMid;
-    d->qSide = s->qSide;
-    d->enableEq = s->enableEq;
-    d->muteLeft = s->muteLeft;
-    d->muteRight = s->muteRight;
-    d->muteMid = s->muteMid;
-    d->muteSide = s->muteSide;
-    unlockSettingsPair(source, destination);
-    return 1;
-}
-
-int32_t XFM_CALL XfmDefaultPresets(int32_t mode, XfmAddPresetFn addPreset, XfmHostValue hostValue)
-{
-    return registerFactoryPresets(&duvetta, mode, addPreset, hostValue);
-}

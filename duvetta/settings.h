@@ -8,6 +8,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* The preset section: factory presets and the dialog's preset panel. */
 #define DUVETTA_PRESET_SECTION "Duvetta v1.0"
 
@@ -79,5 +83,13 @@ static_assert(offsetof(MixerSettings, muteSide) == 68, "muteSide");
 static_assert(offsetof(MixerSettings, previewActive) == 72, "previewActive");
 static_assert(offsetof(MixerSettings, bypass) == 76, "bypass");
 static_assert(sizeof(MixerSettings) == 80, "MixerSettings size");
+
+/* A row for each field: its name, type, presets, XfmUpdate, default and
+ * control (duvetta/settings_table.c, host/settings_table.h). */
+extern const struct SettingsTable duvettaSettingsTable;
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -1,31 +1,24 @@
 /* framlet: shortens the selection from its end so that its length in bytes
  * becomes a whole number of audio CD sectors. No settings, no dialog, no
  * audio: the host applies the new selection end. */
+#include "framlet/settings.h"
 #include "host/plugin.h"
 
 enum { CD_SECTOR_BYTES = 2352 };
 
-/* The host allocates a block of this size; nothing here reads or writes it. */
-typedef struct SelectSettings {
-    int32_t reserved0;
-    int32_t reserved1;
-} SelectSettings;
-static_assert(sizeof(SelectSettings) == 8, "SelectSettings size");
-
-static const XfmPluginInfo framlet = {
+/* Its entry points are its own: none of them touches the settings. */
+const XfmPluginInfo xfmPluginInfo = {
     .category = "Special",
     .leaf = "Framlet",
     .description = "2352*n bytes select.",
     .formatWord = 12,
     .flags = 0x211,
-    .settingsSize = sizeof(SelectSettings),
-    .paramTypes = "ll",
-    .presetMask = "nn",
+    .settings = &framletSettingsTable,
 };
 
 int32_t XFM_CALL QueryXfm(XfmQueryInfo *info)
 {
-    return fillQueryInfo(&framlet, info);
+    return fillQueryInfo(&xfmPluginInfo, info);
 }
 
 /* The trim is exact for every selection the 32-bit host can express: the

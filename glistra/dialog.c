@@ -3,6 +3,7 @@
  * paired for Lock Left/Right; Effect Only; the rest is the shared dialog. */
 #include "glistra/settings.h"
 
+#include "glistra/dialog_ids.h"
 #include "host/dialog.h"
 
 #define FIELD(name) ((uint16_t)offsetof(StimulatorSettings, name))
@@ -29,27 +30,36 @@ static const DialogScale cutoff = {
 enum { MIX_LEFT, MIX_RIGHT, DRIVE_LEFT, DRIVE_RIGHT, CUTOFF_LEFT, CUTOFF_RIGHT, SPREAD };
 
 static const DialogParameter parameters[] = {
-    [MIX_LEFT] = {1046, 114, FIELD(mixLeft), MIX_RIGHT, 1, &percent},
-    [MIX_RIGHT] = {1050, 115, FIELD(mixRight), MIX_LEFT, 0, &percent},
-    [DRIVE_LEFT] = {1045, 110, FIELD(driveLeft), DRIVE_RIGHT, 1, &percent},
-    [DRIVE_RIGHT] = {1049, 113, FIELD(driveRight), DRIVE_LEFT, 0, &percent},
-    [CUTOFF_LEFT] = {1061, 111, FIELD(cutoffLeft), CUTOFF_RIGHT, 1, &cutoff},
-    [CUTOFF_RIGHT] = {1048, 112, FIELD(cutoffRight), CUTOFF_LEFT, 0, &cutoff},
-    [SPREAD] = {1051, 116, FIELD(stereoSpread), -1, 0, &percent},
+    [MIX_LEFT] = {LEFT_PARAMETER(ID_MIX_LEFT_BAR, FIELD(mixLeft), MIX_RIGHT), .editId = ID_MIX_LEFT,
+                  .scale = &percent},
+    [MIX_RIGHT] = {RIGHT_PARAMETER(ID_MIX_RIGHT_BAR, FIELD(mixRight), MIX_LEFT), .editId = ID_MIX_RIGHT,
+                   .scale = &percent},
+    [DRIVE_LEFT] = {LEFT_PARAMETER(ID_DRIVE_LEFT_BAR, FIELD(driveLeft), DRIVE_RIGHT), .editId = ID_DRIVE_LEFT,
+                    .scale = &percent},
+    [DRIVE_RIGHT] = {RIGHT_PARAMETER(ID_DRIVE_RIGHT_BAR, FIELD(driveRight), DRIVE_LEFT), .editId = ID_DRIVE_RIGHT,
+                     .scale = &percent},
+    [CUTOFF_LEFT] = {LEFT_PARAMETER(ID_CUTOFF_LEFT_BAR, FIELD(cutoffLeft), CUTOFF_RIGHT), .editId = ID_CUTOFF_LEFT,
+                     .scale = &cutoff},
+    [CUTOFF_RIGHT] = {RIGHT_PARAMETER(ID_CUTOFF_RIGHT_BAR, FIELD(cutoffRight), CUTOFF_LEFT),
+                      .editId = ID_CUTOFF_RIGHT, .scale = &cutoff},
+    [SPREAD] = {SINGLE_PARAMETER(ID_SPREAD_BAR, FIELD(stereoSpread)), .editId = ID_SPREAD, .scale = &percent},
 };
 
 static const DialogSwitch switches[] = {
-    {1031, FIELD(effectOnly), -1},
+    {.boxId = ID_EFFECT_ONLY, .field = FIELD(effectOnly), .partner = -1},
 };
 
 /* The right channel's rows, the stereo spread and Lock Left/Right, with the
  * channel letters: a mono dialog shows only the left rows, unlabelled. */
 static const uint16_t rightChannelControls[] = {
-    1049, 1050, 1048, 1051, 113, 115, 112, 116, 1030, 1078,
-    1079, 1068, 1080, 1081, 1067, 1071, 1082, 1083, 1070, 1084,
+    ID_DRIVE_RIGHT_BAR,    ID_MIX_RIGHT_BAR,      ID_CUTOFF_RIGHT_BAR,    ID_SPREAD_BAR,
+    ID_DRIVE_RIGHT,        ID_MIX_RIGHT,          ID_CUTOFF_RIGHT,        ID_SPREAD,
+    ID_LOCK,               ID_DRIVE_LEFT_LETTER,  ID_DRIVE_RIGHT_LETTER,  ID_DRIVE_RIGHT_UNIT,
+    ID_CUTOFF_LEFT_LETTER, ID_CUTOFF_RIGHT_LETTER, ID_CUTOFF_RIGHT_UNIT,  ID_SPREAD_UNIT,
+    ID_MIX_LEFT_LETTER,    ID_MIX_RIGHT_LETTER,   ID_MIX_RIGHT_UNIT,      ID_SPREAD_HEADING,
 };
 
-static const DialogDescription glistraDialog = {
+const DialogDescription xfmDialog = {
     .presetSection = GLISTRA_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
@@ -63,13 +73,3 @@ static const DialogDescription glistraDialog = {
     .rightChannelRule = RIGHT_CHANNEL_SHOWN_FOR_STEREO,
     .lockClearNotifies = 1,
 };
-
-int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
-{
-    return runSettingsDialog(parent, module, context);
-}
-
-INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return dispatchSettingsDialog(&glistraDialog, dialog, message, wParam, lParam);
-}

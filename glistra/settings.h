@@ -7,6 +7,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* The section of the host's preset file that holds glistra's presets. */
 #define GLISTRA_PRESET_SECTION "Glistra v1.1"
 
@@ -45,5 +49,13 @@ static_assert(offsetof(StimulatorSettings, effectOnly) == 32, "effectOnly");
 static_assert(offsetof(StimulatorSettings, previewActive) == 36, "previewActive");
 static_assert(offsetof(StimulatorSettings, bypass) == 40, "bypass");
 static_assert(sizeof(StimulatorSettings) == 44, "StimulatorSettings size");
+
+/* A row for each field: its name, type, presets, XfmUpdate, default and
+ * control (glistra/settings_table.c, host/settings_table.h). */
+extern const struct SettingsTable glistraSettingsTable;
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

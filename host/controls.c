@@ -5,19 +5,19 @@
 
 #include "host/settings_field.h"
 
-double controlField(const Control *control, const void *settings)
+double controlField(const Setting *control, const void *settings)
 {
     return readSettingsField(settings, control->field, control->type == 'd');
 }
 
 /* An integer field takes the nearest whole number, within its range. */
-void setControlField(const Control *control, void *settings, double field)
+void setControlField(const Setting *control, void *settings, double field)
 {
     const int real = control->type == 'd';
     writeSettingsField(settings, control->field, real, real ? field : round(field));
 }
 
-double controlValue(const Control *control, const void *settings)
+double controlValue(const Setting *control, const void *settings)
 {
     const double field = controlField(control, settings);
     if (control->kind != CONTROL_SCALE)
@@ -25,7 +25,7 @@ double controlValue(const Control *control, const void *settings)
     return field / control->stepsPerUnit + control->offset;
 }
 
-static double nearestChoice(const Control *control, double value)
+static double nearestChoice(const Setting *control, double value)
 {
     double best = control->choices[0].value;
     for (int i = 1; i < control->choiceCount; i++)
@@ -34,7 +34,7 @@ static double nearestChoice(const Control *control, double value)
     return best;
 }
 
-void setControl(const Control *control, void *settings, double value)
+void setControl(const Setting *control, void *settings, double value)
 {
     if (isnan(value))
         return;
@@ -55,12 +55,20 @@ void setControl(const Control *control, void *settings, double value)
     }
 }
 
-const Control *findControl(const PluginControls *controls, const char *symbol)
+const Setting *findControl(const SettingsTable *table, const char *symbol)
 {
-    for (int i = 0; i < controls->count; i++)
-        if (strcmp(controls->controls[i].symbol, symbol) == 0)
-            return &controls->controls[i];
+    for (int i = 0; i < table->count; i++)
+        if (hasControl(&table->rows[i]) && strcmp(table->rows[i].symbol, symbol) == 0)
+            return &table->rows[i];
     return NULL;
+}
+
+int controlCount(const SettingsTable *table)
+{
+    int count = 0;
+    for (int i = 0; i < table->count; i++)
+        count += hasControl(&table->rows[i]);
+    return count;
 }
 
 const char *controlUnitSymbol(ControlUnit unit)

@@ -9,38 +9,24 @@
  * an edit box (whole or real settings, on linear or other scales), its plain
  * switch boxes and the controls they enable, its trackbars and radio-button
  * groups, the right-channel controls to hide for mono, and hooks for whatever
- * is its own. Its exports are then one line each:
+ * is its own. It names that description xfmDialog; host/dialog_exports.c
+ * makes XfmSetup and DIALOGMsgProc of it:
  *
  *     int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *c)
  *     { return runSettingsDialog(parent, module, c); }
  *     INT_PTR XFM_CALL DIALOGMsgProc(HWND d, UINT m, WPARAM w, LPARAM l)
- *     { return dispatchSettingsDialog(&description, d, m, w, l); }
+ *     { return dispatchSettingsDialog(&xfmDialog, d, m, w, l); }
  */
 #ifndef XFM_HOST_DIALOG_H
 #define XFM_HOST_DIALOG_H
 
+#include "host/dialog_ids.h"
 #include "host/services.h"
 #include "host/settings_field.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Ids every settings dialog shares: its own controls and the host's. */
-enum {
-    DIALOG_TEMPLATE_ID = 500,
-    ID_OK = 1,
-    ID_CANCEL = 2,
-    ID_PREVIEW_STATE = 4,   /* host's command: preview state notices */
-    ID_CLOSE = 8,
-    ID_PREVIEW = 9,
-    ID_HELP = 300,
-    ID_HOST_PANEL_FOCUS = 1005,
-    ID_HOST_PRESETS = 1026, /* host's command: preset notices */
-    ID_LOCK = 1030,
-    ID_PRESET_FRAME = 1032,
-    ID_BYPASS = 1056,
-};
 
 /* Notification codes of the host's commands 4 and 1026. */
 enum {
@@ -146,6 +132,14 @@ typedef struct DialogParameter {
     const DialogScale *scale;
     uint8_t real;
 } DialogParameter;
+
+/* The start of a parameter's row: one without a partner, and the left and
+ * the right one of a pair that Lock Left/Right keeps equal (the ticked Lock
+ * copies the left value to the right). partner is the other's index. */
+#define SINGLE_PARAMETER(bar, settingField) .barId = bar, .field = settingField, .partner = -1
+#define LEFT_PARAMETER(bar, settingField, right) \
+    .barId = bar, .field = settingField, .partner = right, .copyOnLock = 1
+#define RIGHT_PARAMETER(bar, settingField, left) .barId = bar, .field = settingField, .partner = left
 
 /* A box that shows one parameter's setting: an edit box the user types into,
  * or a static label that only shows it. A parameter may have several views
@@ -255,6 +249,9 @@ typedef struct DialogDescription {
     void (*lockCopied)(const DialogState *state, HWND dialog);
     void (*switched)(const DialogState *state, HWND dialog, const DialogSwitch *box);
 } DialogDescription;
+
+/* The plug-in's dialog (NAME/dialog.c). */
+extern const DialogDescription xfmDialog;
 
 /* XfmSetup: runs dialog 500 of the module with the module's ordinal-100
  * export as its procedure. 1 OK, 2 Close, 0 Cancel, -1 when the dialog

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "host/settings_field.h"
+
 /* Copies a NUL-terminated text into a field of the given size, cutting it
  * short rather than writing past the field. */
 static void copyText(char *field, size_t size, const char *text)
@@ -10,6 +12,18 @@ static void copyText(char *field, size_t size, const char *text)
     if (n >= size)
         n = size - 1;
     memcpy(field, text, n);
+    field[n] = '\0';
+}
+
+/* A letter per row of the table into a field of the given size, cut short
+ * as copyText would: the row's type letter, or whether presets carry it. */
+static void writeLetters(char *field, size_t size, const SettingsTable *table, int presetMask)
+{
+    size_t n = 0;
+    for (int i = 0; i < table->count && n + 1 < size; i++, n++) {
+        const Setting *row = &table->rows[i];
+        field[n] = presetMask ? (row->inPresets ? 'y' : 'n') : row->type;
+    }
     field[n] = '\0';
 }
 
@@ -29,9 +43,9 @@ int32_t fillQueryInfo(const XfmPluginInfo *plugin, XfmQueryInfo *info)
     copyText(info->description, sizeof info->description, plugin->description);
     info->formatWord = plugin->formatWord;
     info->flags = plugin->flags;
-    info->settingsSize = plugin->settingsSize;
-    copyText(info->paramTypes, sizeof info->paramTypes, plugin->paramTypes);
-    copyText(info->presetMask, sizeof info->presetMask, plugin->presetMask);
+    info->settingsSize = (int32_t)plugin->settings->size;
+    writeLetters(info->paramTypes, sizeof info->paramTypes, plugin->settings, 0);
+    writeLetters(info->presetMask, sizeof info->presetMask, plugin->settings, 1);
     return XFM_QUERY_RESULT;
 }
 
@@ -49,12 +63,16 @@ int32_t registerFactoryPresets(const XfmPluginInfo *plugin, int32_t mode, XfmAdd
     return 1;
 }
 
-int32_t writeDefaultSettings(XfmContext *context, const void *defaults, size_t size)
+int32_t writeDefaultSettings(const XfmPluginInfo *plugin, XfmContext *context)
 {
     void *settings = GlobalLock(context->settingsHandle);
     if (!settings)
         return 0;
-    memcpy(settings, defaults, size);
+    const SettingsTable *table = plugin->settings;
+    for (int i = 0; i < table->count; i++) {
+        const Setting *row = &table->rows[i];
+        writeSettingsField(settings, row->field, row->type == 'd', row->initial);
+    }
     GlobalUnlock(context->settingsHandle);
     return 1;
 }
@@ -67,22 +85,33 @@ int32_t checkSettingsBlock(XfmContext *context)
     return 1;
 }
 
-int lockSettingsPair(XfmContext *source, XfmContext *destination, void **sourceSettings,
-                     void **destinationSettings)
+/* Both blocks locked, or neither (whatever was locked is unlocked again). */
+static int lockSettingsPair(XfmContext *source, XfmContext *destination, unsigned char **from, unsigned char **to)
 {
-    *sourceSettings = GlobalLock(source->settingsHandle);
-    if (!*sourceSettings)
+    *from = GlobalLock(source->settingsHandle);
+    if (!*from)
         return 0;
-    *destinationSettings = GlobalLock(destination->settingsHandle);
-    if (!*destinationSettings) {
+    *to = GlobalLock(destination->settingsHandle);
+    if (!*to) {
         GlobalUnlock(source->settingsHandle);
         return 0;
     }
     return 1;
 }
 
-void unlockSettingsPair(XfmContext *source, XfmContext *destination)
+int32_t copyUpdatedSettings(const XfmPluginInfo *plugin, XfmContext *source, XfmContext *destination)
 {
+    unsigned char *from, *to;
+    if (!lockSettingsPair(source, destination, &from, &to))
+        return 1;
+    const SettingsTable *table = plugin->settings;
+    /* The two blocks may be one, which holds its fields already. */
+    for (int i = 0; i < table->count && to != from; i++) {
+        const Setting *row = &table->rows[i];
+        if (row->copiedByUpdate)
+            memcpy(to + row->field, from + row->field, settingsFieldSize(row->type == 'd'));
+    }
     GlobalUnlock(destination->settingsHandle);
     GlobalUnlock(source->settingsHandle);
+    return 1;
 }

@@ -1,7 +1,8 @@
 /* The effects as LV2 plug-ins: what each plug-in's adapter (NAME/lv2.c)
  * provides, the list of plug-ins in the bundle and their ports. The shared
  * instance (lv2/instance.c) reads the control ports into a settings block
- * through the plug-in's controls (host/controls.h), glides the gains, and
+ * through the controls of the plug-in's settings table (host/controls.h),
+ * glides the gains, and
  * hands the adapter the audio as the host wave editor would: interleaved
  * frames on the 16-bit scale. */
 #ifndef XFM_LV2_EFFECT_H
@@ -43,7 +44,7 @@ typedef struct Lv2Effect {
     const char *plugin;     /* "corvane" */
     const char *lv2Class;   /* "DelayPlugin": a class of the LV2 core */
     int channels;           /* 1 or 2, in and out */
-    const PluginControls *controls;
+    const SettingsTable *settings; /* its rows with a control are the control ports */
     const Lv2Kernel *kernel;
 } Lv2Effect;
 
@@ -69,7 +70,7 @@ enum {
  * plug-in. */
 int lv2PortCount(const Lv2Effect *effect);
 /* The control behind a port, or NULL for an audio port. */
-const Control *lv2PortControl(const Lv2Effect *effect, int port);
+const Setting *lv2PortControl(const Lv2Effect *effect, int port);
 
 /* What a 32-bit port value stands for: the real with the fewest decimals
  * that rounds to it, as a preset or a person would have written it (900.09

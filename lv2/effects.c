@@ -1,34 +1,30 @@
-/* The plug-ins of the bundle and their ports. */
+/* The plug-ins of the bundle and their ports: each plug-in of the catalogue
+ * with an LV2 class, in each layout it takes (catalogue_list.h), as
+ * urn:xfm:NAME:mono and urn:xfm:NAME:stereo, its adapter NAMELv2 (NAME/lv2.c)
+ * over its kernel. */
 #include "lv2/effect.h"
 
 #include <math.h>
 
-#include "corvane/controls.h"
-#include "duvetta/controls.h"
-#include "glistra/controls.h"
-#include "pulsane/controls.h"
+#include "catalogue_list.h"
 
-extern const Lv2Kernel corvaneLv2, pulsaneLv2, duvettaLv2, glistraLv2;
+#define DECLARE(plugin, displayName, lv2Class, layout, channels) \
+    extern const SettingsTable plugin##SettingsTable;             \
+    extern const Lv2Kernel plugin##Lv2;
+XFM_LV2_EFFECTS(DECLARE)
 
-#define EFFECT(uri, name, plugin, lv2Class, channels)                                                  \
-    {{uri, lv2Instantiate, lv2ConnectPort, lv2Activate, lv2Run, NULL, lv2Cleanup, NULL}, name, #plugin, \
-     lv2Class, channels, &plugin##Controls, &plugin##Lv2}
+#define EFFECT(plugin, displayName, lv2Class, layout, channels)                                        \
+    {{"urn:xfm:" #plugin ":" #layout, lv2Instantiate, lv2ConnectPort, lv2Activate, lv2Run, NULL,       \
+      lv2Cleanup, NULL},                                                                              \
+     displayName " (" #layout ")", #plugin, lv2Class, channels, &plugin##SettingsTable, &plugin##Lv2},
 
-const Lv2Effect lv2Effects[] = {
-    EFFECT("urn:xfm:corvane:mono", "Corvane (mono)", corvane, "DelayPlugin", 1),
-    EFFECT("urn:xfm:corvane:stereo", "Corvane (stereo)", corvane, "DelayPlugin", 2),
-    EFFECT("urn:xfm:pulsane:mono", "Pulsane (mono)", pulsane, "ModulatorPlugin", 1),
-    EFFECT("urn:xfm:pulsane:stereo", "Pulsane (stereo)", pulsane, "ModulatorPlugin", 2),
-    EFFECT("urn:xfm:duvetta:stereo", "Duvetta (stereo)", duvetta, "MixerPlugin", 2),
-    EFFECT("urn:xfm:glistra:mono", "Glistra (mono)", glistra, "FilterPlugin", 1),
-    EFFECT("urn:xfm:glistra:stereo", "Glistra (stereo)", glistra, "FilterPlugin", 2),
-};
+const Lv2Effect lv2Effects[] = {XFM_LV2_EFFECTS(EFFECT)};
 
 const int lv2EffectCount = sizeof lv2Effects / sizeof lv2Effects[0];
 
-static int hasPort(const Lv2Effect *effect, const Control *control)
+static int hasPort(const Lv2Effect *effect, const Setting *setting)
 {
-    return effect->channels == 2 || !control->stereo;
+    return hasControl(setting) && (effect->channels == 2 || !setting->stereo);
 }
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor *lv2_descriptor(uint32_t index)
@@ -39,16 +35,16 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor *lv2_descriptor(uint32_t index)
 int lv2PortCount(const Lv2Effect *effect)
 {
     int ports = 2 * effect->channels;
-    for (int i = 0; i < effect->controls->count; i++)
-        ports += hasPort(effect, &effect->controls->controls[i]);
+    for (int i = 0; i < effect->settings->count; i++)
+        ports += hasPort(effect, &effect->settings->rows[i]);
     return ports;
 }
 
-const Control *lv2PortControl(const Lv2Effect *effect, int port)
+const Setting *lv2PortControl(const Lv2Effect *effect, int port)
 {
     port -= 2 * effect->channels;
-    for (int i = 0; port >= 0 && i < effect->controls->count; i++) {
-        const Control *control = &effect->controls->controls[i];
+    for (int i = 0; port >= 0 && i < effect->settings->count; i++) {
+        const Setting *control = &effect->settings->rows[i];
         if (hasPort(effect, control) && port-- == 0)
             return control;
     }

@@ -37,7 +37,7 @@ typedef struct Instance {
     const float *input[LV2_MAX_CHANNELS];
     float *output[LV2_MAX_CHANNELS];
     const float *controlPort[LV2_MAX_CONTROLS];
-    const Control *control[LV2_MAX_CONTROLS]; /* behind each control port */
+    const Setting *control[LV2_MAX_CONTROLS]; /* behind each control port */
     int controlCount;
     float seen[LV2_MAX_CONTROLS];              /* port values last read */
     /* target: what the ports ask for; current: what the plug-in processes
@@ -50,17 +50,17 @@ typedef struct Instance {
     float frames[LV2_MAX_CHANNELS * CHUNK_FRAMES];
 } Instance;
 
-static size_t fieldSize(const Control *control)
+static size_t fieldSize(const Setting *control)
 {
     return settingsFieldSize(control->type == 'd');
 }
 
-static int sameField(const Control *control, const SettingsBlock *a, const SettingsBlock *b)
+static int sameField(const Setting *control, const SettingsBlock *a, const SettingsBlock *b)
 {
     return memcmp(a->bytes + control->field, b->bytes + control->field, fieldSize(control)) == 0;
 }
 
-static void copyField(const Control *control, SettingsBlock *to, const SettingsBlock *from)
+static void copyField(const Setting *control, SettingsBlock *to, const SettingsBlock *from)
 {
     memcpy(to->bytes + control->field, from->bytes + control->field, fieldSize(control));
 }
@@ -70,7 +70,7 @@ static void copyField(const Control *control, SettingsBlock *to, const SettingsB
 static void setRampStep(Instance *in, int32_t k)
 {
     for (int i = 0; i < in->controlCount; i++) {
-        const Control *control = in->control[i];
+        const Setting *control = in->control[i];
         if (!control->ramped)
             continue;
         if (k >= in->rampSteps) {
@@ -112,7 +112,7 @@ static void readControls(Instance *in)
         if (!in->fresh && memcmp(&value, &in->seen[i], sizeof value) == 0)
             continue;
         in->seen[i] = value;
-        const Control *control = in->control[i];
+        const Setting *control = in->control[i];
         const SettingsBlock before = in->target;
         setControl(control, in->target.bytes, lv2PortValue(value));
         if (control->ramped && !in->fresh)
@@ -198,7 +198,7 @@ LV2_Handle lv2Instantiate(const LV2_Descriptor *descriptor, double sampleRate, c
     (void)bundlePath;
     (void)features;
     const Lv2Effect *effect = (const Lv2Effect *)descriptor;
-    if (!(sampleRate > 0) || effect->controls->settingsSize > LV2_MAX_SETTINGS_BYTES)
+    if (!(sampleRate > 0) || effect->settings->size > LV2_MAX_SETTINGS_BYTES)
         return NULL;
     Instance *in = calloc(1, sizeof *in);
     if (!in)

@@ -1,6 +1,6 @@
 // Writes the Turtle files of the LV2 bundle: the manifest, one description
 // per plug-in with its ports, and its factory presets. Everything comes from
-// the controls tables (host/controls.h) and from the plug-in libraries
+// the settings tables (host/settings_table.h) and from the plug-in libraries
 // themselves, loaded as the host loads them: the defaults XfmInit writes and
 // the preset lines XfmDefaultPresets registers. Each default and preset value
 // is checked to come back, through its 32-bit port, as exactly the field
@@ -108,26 +108,25 @@ struct PluginData {
     std::vector<std::size_t> presetFields; // offsets of the fields a preset line holds
 };
 
-bool coveredByControl(const PluginControls &controls, std::size_t offset)
+// A preset field is a control port, or acts only in the host's dialog or on
+// its selection.
+bool coveredByControl(const SettingsTable &table, std::size_t offset)
 {
-    for (int i = 0; i < controls.count; i++)
-        if (controls.controls[i].field == offset)
-            return true;
-    for (int i = 0; i < controls.hostOnlyCount; i++)
-        if (controls.hostOnlyFields[i] == offset)
-            return true;
+    for (int i = 0; i < table.count; i++)
+        if (table.rows[i].field == offset)
+            return hasControl(&table.rows[i]) || table.rows[i].hostOnly;
     return false;
 }
 
-PluginData loadPlugin(const std::string &name, const PluginControls &controls)
+PluginData loadPlugin(const std::string &name, const SettingsTable &table)
 {
     static std::map<std::string, std::unique_ptr<Library>> libraries;
     auto &library = libraries[name];
     if (!library)
         library = std::make_unique<Library>(findPlugin(name));
     const XfmQueryInfo &info = library->info();
-    if (std::size_t(info.settingsSize) != controls.settingsSize)
-        throw Failure(name + ": the controls describe a settings block of another size");
+    if (std::size_t(info.settingsSize) != table.size)
+        throw Failure(name + ": the settings table describes a block of another size");
     SettingsLayout layout(info.paramTypes, info.presetMask);
     Instance instance(*library);
     if (!instance.init())
@@ -136,7 +135,7 @@ PluginData loadPlugin(const std::string &name, const PluginControls &controls)
     for (const auto &field : layout.fields()) {
         if (!field.inPreset)
             continue;
-        if (!coveredByControl(controls, field.offset))
+        if (!coveredByControl(table, field.offset))
             throw Failure(name + ": preset field " + std::to_string(field.index) + " has no control");
         data.presetFields.push_back(field.offset);
     }
@@ -150,7 +149,7 @@ PluginData loadPlugin(const std::string &name, const PluginControls &controls)
 
 // The port value that carries the control's field, checked to come back as
 // exactly that field.
-float portValue(const std::string &plugin, const Control &control, const Settings &settings)
+float portValue(const std::string &plugin, const Setting &control, const Settings &settings)
 {
     const float value = float(controlValue(&control, settings.bytes.data()));
     std::vector<std::byte> back = settings.bytes;
@@ -168,9 +167,9 @@ float portValue(const std::string &plugin, const Control &control, const Setting
 
 // A mono plug-in's only channel is the left one of the settings: its
 // controls go without the word.
-std::string portName(const Lv2Effect &effect, const Control &control)
+std::string portName(const Lv2Effect &effect, const Setting &control)
 {
-    std::string name = control.name;
+    std::string name = control.label;
     if (effect.channels == 1 && name.ends_with(" left"))
         name.resize(name.size() - 5);
     return name;
@@ -179,7 +178,7 @@ std::string portName(const Lv2Effect &effect, const Control &control)
 void writePort(std::ostream &out, const Lv2Effect &effect, int port, const Settings &defaults)
 {
     out << "    lv2:port [\n";
-    const Control *control = lv2PortControl(&effect, port);
+    const Setting *control = lv2PortControl(&effect, port);
     if (!control) {
         const bool output = port >= effect.channels;
         const char *const side = effect.channels == 1 ? "" : port % 2 ? "_right" : "_left";
@@ -242,7 +241,7 @@ void writeBundle(const fs::path &directory, const std::string &binary)
     for (int e = 0; e < lv2EffectCount; e++) {
         const Lv2Effect &effect = lv2Effects[e];
         const std::string plugin = effect.plugin;
-        const PluginData data = loadPlugin(plugin, *effect.controls);
+        const PluginData data = loadPlugin(plugin, *effect.settings);
         const std::string uri = effect.descriptor.URI;
         const std::string descriptionFile = plugin + ".ttl", presetFile = plugin + "-presets.ttl";
 
@@ -274,7 +273,7 @@ void writeBundle(const fs::path &directory, const std::string &binary)
             // Like a preset recalled in the host, it leaves the other controls
             // (duvetta's mutes) as they are.
             for (int port = 2 * effect.channels; port < lv2PortCount(&effect); port++) {
-                const Control &control = *lv2PortControl(&effect, port);
+                const Setting &control = *lv2PortControl(&effect, port);
                 if (std::find(data.presetFields.begin(), data.presetFields.end(), control.field) ==
                     data.presetFields.end())
                     continue;

@@ -33,11 +33,6 @@ ALWAYS_INLINE void storeLanes(double *p, Lanes v)
     __builtin_memcpy(p, &v, sizeof v);
 }
 
-ALWAYS_INLINE Lanes selectLanes(LaneMask mask, Lanes whenSet, Lanes otherwise)
-{
-    return (Lanes)(((LaneMask)whenSet & mask) | ((LaneMask)otherwise & ~mask));
-}
-
 ALWAYS_INLINE int everyLane(LaneMask mask)
 {
 #if CONTROL_LANES == 4

@@ -9,6 +9,7 @@
 #include <math.h>
 
 #include "host/dialog.h"
+#include "pulsane/dialog_ids.h"
 
 #define FIELD(name) ((uint16_t)offsetof(ModulationSettings, name))
 
@@ -60,58 +61,85 @@ enum { AMPLITUDE_LEFT, AMPLITUDE_RIGHT, FREQUENCY_LEFT, FREQUENCY_RIGHT, PHASE_L
 
 /* In the order the bars get their ranges. */
 static const DialogParameter parameters[] = {
-    [AMPLITUDE_LEFT] = {1045, 110, FIELD(amplitudeLeft), AMPLITUDE_RIGHT, 1, &amplitude},
-    [AMPLITUDE_RIGHT] = {1046, 111, FIELD(amplitudeRight), AMPLITUDE_LEFT, 0, &amplitude},
-    [FREQUENCY_LEFT] = {1048, 112, FIELD(frequencyLeft), FREQUENCY_RIGHT, 1, &frequency},
-    [FREQUENCY_RIGHT] = {1049, 113, FIELD(frequencyRight), FREQUENCY_LEFT, 0, &frequency},
-    [PHASE_LEFT] = {1057, 114, FIELD(phaseLeft), PHASE_RIGHT, 1, &phase},
-    [PHASE_RIGHT] = {1058, 115, FIELD(phaseRight), PHASE_LEFT, 0, &phase},
+    [AMPLITUDE_LEFT] = {LEFT_PARAMETER(ID_AMPLITUDE_LEFT_BAR, FIELD(amplitudeLeft), AMPLITUDE_RIGHT),
+                        .editId = ID_AMPLITUDE_LEFT, .scale = &amplitude},
+    [AMPLITUDE_RIGHT] = {RIGHT_PARAMETER(ID_AMPLITUDE_RIGHT_BAR, FIELD(amplitudeRight), AMPLITUDE_LEFT),
+                         .editId = ID_AMPLITUDE_RIGHT, .scale = &amplitude},
+    [FREQUENCY_LEFT] = {LEFT_PARAMETER(ID_FREQUENCY_LEFT_BAR, FIELD(frequencyLeft), FREQUENCY_RIGHT),
+                        .editId = ID_FREQUENCY_LEFT_HZ, .scale = &frequency},
+    [FREQUENCY_RIGHT] = {RIGHT_PARAMETER(ID_FREQUENCY_RIGHT_BAR, FIELD(frequencyRight), FREQUENCY_LEFT),
+                         .editId = ID_FREQUENCY_RIGHT_HZ, .scale = &frequency},
+    [PHASE_LEFT] = {LEFT_PARAMETER(ID_PHASE_LEFT_BAR, FIELD(phaseLeft), PHASE_RIGHT), .editId = ID_PHASE_LEFT,
+                    .scale = &phase},
+    [PHASE_RIGHT] = {RIGHT_PARAMETER(ID_PHASE_RIGHT_BAR, FIELD(phaseRight), PHASE_LEFT), .editId = ID_PHASE_RIGHT,
+                     .scale = &phase},
 };
 
 /* In the order their texts are written. Typed values are taken within 0 and
  * the box's maximum, whatever the host's reading lets through: a negative
  * depth would turn the tremolo upside down. The frequency is read back from
  * the bpm box, so what OK stores is what that box shows, to 0.01 bpm. */
-#define PERCENT(box, parameter) {box, parameter, NULL, 0.0, PULSANE_DEPTH_MAX_PERCENT, 1, 1, 1}
-#define DEGREES(box, parameter) {box, parameter, NULL, 0.0, PULSANE_PHASE_MAX_DEGREES, 1, 1, 1}
-#define HERTZ(box, parameter) {box, parameter, &hertz, 0.0, PULSANE_RATE_MAX_HERTZ, 2, 1, 1}
-#define BPM(box, parameter) {box, parameter, &beatsPerMinute, 0.0, PULSANE_RATE_MAX_BPM, 2, 1, 1, .readBack = 1}
+#define WITHIN(maximum) .editMaximum = maximum, .limitTypedToMaximum = 1, .limitTypedToMinimum = 1
+#define PERCENT(box, shown) {.boxId = box, .parameter = shown, .fractionDigits = 1, WITHIN(PULSANE_DEPTH_MAX_PERCENT)}
+#define DEGREES(box, shown) {.boxId = box, .parameter = shown, .fractionDigits = 1, WITHIN(PULSANE_PHASE_MAX_DEGREES)}
+#define HERTZ(box, shown) \
+    {.boxId = box, .parameter = shown, .conversion = &hertz, .fractionDigits = 2, WITHIN(PULSANE_RATE_MAX_HERTZ)}
+#define BPM(box, shown)                                                                                  \
+    {.boxId = box, .parameter = shown, .conversion = &beatsPerMinute, .fractionDigits = 2,               \
+     WITHIN(PULSANE_RATE_MAX_BPM), .readBack = 1}
 static const DialogView views[] = {
-    PERCENT(110, AMPLITUDE_LEFT), PERCENT(111, AMPLITUDE_RIGHT),
-    HERTZ(112, FREQUENCY_LEFT),   HERTZ(113, FREQUENCY_RIGHT),
-    BPM(116, FREQUENCY_LEFT),     BPM(117, FREQUENCY_RIGHT),
-    DEGREES(114, PHASE_LEFT),     DEGREES(115, PHASE_RIGHT),
+    PERCENT(ID_AMPLITUDE_LEFT, AMPLITUDE_LEFT),   PERCENT(ID_AMPLITUDE_RIGHT, AMPLITUDE_RIGHT),
+    HERTZ(ID_FREQUENCY_LEFT_HZ, FREQUENCY_LEFT),  HERTZ(ID_FREQUENCY_RIGHT_HZ, FREQUENCY_RIGHT),
+    BPM(ID_FREQUENCY_LEFT_BPM, FREQUENCY_LEFT),   BPM(ID_FREQUENCY_RIGHT_BPM, FREQUENCY_RIGHT),
+    DEGREES(ID_PHASE_LEFT, PHASE_LEFT),           DEGREES(ID_PHASE_RIGHT, PHASE_RIGHT),
 };
 
+enum { SMOOTH_LEFT, SMOOTH_RIGHT };
 static const DialogTrackbar trackbars[] = {
-    {1078, FIELD(smoothLeft), 1, 1, 0, PULSANE_SMOOTH_MAX},
-    {1077, FIELD(smoothRight), 0, 0, 0, PULSANE_SMOOTH_MAX},
+    [SMOOTH_LEFT] = {.trackbarId = ID_SMOOTH_LEFT, .field = FIELD(smoothLeft), .partner = SMOOTH_RIGHT,
+                     .copyOnLock = 1, .minimum = 0, .maximum = PULSANE_SMOOTH_MAX},
+    [SMOOTH_RIGHT] = {.trackbarId = ID_SMOOTH_RIGHT, .field = FIELD(smoothRight), .partner = SMOOTH_LEFT,
+                      .minimum = 0, .maximum = PULSANE_SMOOTH_MAX},
 };
 
 /* The buttons of the waveform codes 1 to 6 (Sine, Triangle, Square, Saw Up,
  * Saw Down, Beat); the left column's ids are not in code order. */
-static const uint16_t leftWaveforms[] = {1240, 1242, 1243, 1241, 1244, 1245};
-static const uint16_t rightWaveforms[] = {1260, 1261, 1262, 1263, 1264, 1265};
+static const uint16_t leftWaveforms[] = {ID_SINE_LEFT,   ID_TRIANGLE_LEFT, ID_SQUARE_LEFT,
+                                         ID_SAW_UP_LEFT, ID_SAW_DOWN_LEFT, ID_BEAT_LEFT};
+static const uint16_t rightWaveforms[] = {ID_SINE_RIGHT,   ID_TRIANGLE_RIGHT, ID_SQUARE_RIGHT,
+                                          ID_SAW_UP_RIGHT, ID_SAW_DOWN_RIGHT, ID_BEAT_RIGHT};
 
+enum { WAVEFORM_LEFT, WAVEFORM_RIGHT };
 static const DialogRadioGroup radioGroups[] = {
-    {FIELD(waveformLeft), 1, leftWaveforms, 6},
-    {FIELD(waveformRight), 0, rightWaveforms, 6},
+    [WAVEFORM_LEFT] = {.field = FIELD(waveformLeft), .partner = WAVEFORM_RIGHT, .buttonIds = leftWaveforms,
+                       .buttonCount = sizeof leftWaveforms / sizeof leftWaveforms[0]},
+    [WAVEFORM_RIGHT] = {.field = FIELD(waveformRight), .partner = WAVEFORM_LEFT, .buttonIds = rightWaveforms,
+                        .buttonCount = sizeof rightWaveforms / sizeof rightWaveforms[0]},
 };
 
+enum { ABSOLUTE_AMPLITUDE, NEGATIVE_LEFT, NEGATIVE_RIGHT };
 static const DialogSwitch switches[] = {
-    {1031, FIELD(absoluteAmplitude), -1},
-    {1075, FIELD(negativeLeft), 2},
-    {1074, FIELD(negativeRight), 1},
+    [ABSOLUTE_AMPLITUDE] = {.boxId = ID_ABSOLUTE, .field = FIELD(absoluteAmplitude), .partner = -1},
+    [NEGATIVE_LEFT] = {.boxId = ID_NEGATIVE_LEFT, .field = FIELD(negativeLeft), .partner = NEGATIVE_RIGHT},
+    [NEGATIVE_RIGHT] = {.boxId = ID_NEGATIVE_RIGHT, .field = FIELD(negativeRight), .partner = NEGATIVE_LEFT},
 };
 
 /* Everything of the right channel, the "L" and "R" letters, the column
  * headings and Lock Left/Right: a mono dialog shows the left column only. */
 static const uint16_t rightChannelControls[] = {
-    1046, 1049, 1058, 111, 113, 117, 115, 1076, 1059, 1061, 1063, 1060, 1062, 1064, 1066, 1068,
-    1070, 1071, 1072, 1079, 1260, 1261, 1262, 1263, 1264, 1265, 1074, 1077, 1030,
+    ID_AMPLITUDE_RIGHT_BAR,      ID_FREQUENCY_RIGHT_BAR,      ID_PHASE_RIGHT_BAR,
+    ID_AMPLITUDE_RIGHT,          ID_FREQUENCY_RIGHT_HZ,       ID_FREQUENCY_RIGHT_BPM,
+    ID_PHASE_RIGHT,              ID_FREQUENCY_RIGHT_BPM_UNIT, ID_AMPLITUDE_LEFT_LETTER,
+    ID_FREQUENCY_LEFT_LETTER,    ID_PHASE_LEFT_LETTER,        ID_AMPLITUDE_RIGHT_LETTER,
+    ID_FREQUENCY_RIGHT_LETTER,   ID_PHASE_RIGHT_LETTER,       ID_AMPLITUDE_RIGHT_UNIT,
+    ID_FREQUENCY_RIGHT_HZ_UNIT,  ID_PHASE_RIGHT_UNIT,         ID_LEFT_HEADING,
+    ID_RIGHT_HEADING,            ID_SMOOTH_RIGHT_LABEL,       ID_SINE_RIGHT,
+    ID_TRIANGLE_RIGHT,           ID_SQUARE_RIGHT,             ID_SAW_UP_RIGHT,
+    ID_SAW_DOWN_RIGHT,           ID_BEAT_RIGHT,               ID_NEGATIVE_RIGHT,
+    ID_SMOOTH_RIGHT,             ID_LOCK,
 };
 
-static const DialogDescription pulsaneDialog = {
+const DialogDescription xfmDialog = {
     .presetSection = PULSANE_PRESET_SECTION,
     .previewActiveField = FIELD(previewActive),
     .bypassField = FIELD(bypass),
@@ -130,13 +158,3 @@ static const DialogDescription pulsaneDialog = {
     .rightChannelControlCount = sizeof rightChannelControls / sizeof rightChannelControls[0],
     .rightChannelRule = RIGHT_CHANNEL_HIDDEN_FOR_MONO,
 };
-
-int32_t XFM_CALL XfmSetup(HWND parent, HINSTANCE module, XfmContext *context)
-{
-    return runSettingsDialog(parent, module, context);
-}
-
-INT_PTR XFM_CALL DIALOGMsgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return dispatchSettingsDialog(&pulsaneDialog, dialog, message, wParam, lParam);
-}

@@ -8,11 +8,6 @@
 
 #include "pulsane/waveforms.h"
 
-ALWAYS_INLINE __m128d blend(__m128d mask, __m128d whenSet, __m128d otherwise)
-{
-    return _mm_or_pd(_mm_and_pd(mask, whenSet), _mm_andnot_pd(mask, otherwise));
-}
-
 /* All ones in the lanes whose switch is set: left in the low lane. */
 static _Alignas(16) const int32_t laneMasks[4][4] = {
     {0, 0, 0, 0}, {-1, -1, 0, 0}, {0, 0, -1, -1}, {-1, -1, -1, -1},
@@ -21,11 +16,6 @@ static _Alignas(16) const int32_t laneMasks[4][4] = {
 ALWAYS_INLINE __m128d laneMask(int32_t left, int32_t right)
 {
     return _mm_castsi128_pd(_mm_load_si128((const __m128i *)laneMasks[(left != 0) | (right != 0) << 1]));
-}
-
-ALWAYS_INLINE __m128d pair(double left, double right)
-{
-    return _mm_set_pd(right, left);
 }
 
 typedef struct FilterPair {
@@ -108,12 +98,12 @@ ALWAYS_INLINE void together(int32_t waveform, ControlValues *controlValues, Modu
                 const __m128d s = controls[i];
                 __m128d swing = _mm_mul_pd(_mm_mul_pd(x, s), d);
                 __m128d gate = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_add_pd(s, one), x), d), _mm_set1_pd(0.5));
-                v = blend(absolute, gate, swing);
+                v = selectLanes(absolute, gate, swing);
             } else {
                 v = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(smoothingStepPair(&f, controls[i]), x), d), gain);
             }
-            v = blend(drys[i], _mm_sub_pd(v, _mm_mul_pd(x, d)), v);
-            v = blend(absolute, v, _mm_add_pd(x, v));
+            v = selectLanes(drys[i], _mm_sub_pd(v, _mm_mul_pd(x, d)), v);
+            v = selectLanes(absolute, v, _mm_add_pd(x, v));
             /* In this operand order a NaN passes, as it does the scalar clamp. */
             v = _mm_max_pd(bottom, _mm_min_pd(top, v));
             _mm_storel_epi64((__m128i *)frame, _mm_castps_si128(_mm_cvtpd_ps(v)));
@@ -136,8 +126,7 @@ ALWAYS_INLINE void together(int32_t waveform, ControlValues *controlValues, Modu
  * nothing they write. */
 static ControlValues *controlValuesUsable(void)
 {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") ? controlValuesFourLanes : controlValuesTwoLanes;
+    return processorHasAvx() ? controlValuesFourLanes : controlValuesTwoLanes;
 }
 
 #define TOGETHER(WAVEFORM) together(WAVEFORM, controlValues, run, memory, settings, samples, frames)

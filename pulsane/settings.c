@@ -1,5 +1,7 @@
-/* pulsane's describing entry points: registration, defaults, copying
- * settings between instances and the factory presets. */
+/* pulsane as the host sees it: what QueryXfm reports and its factory presets.
+ * Its settings, row by row, are in settings_table.c; host/plugin_exports.c
+ * makes QueryXfm, XfmInit, XfmDestroy, XfmUpdate and XfmDefaultPresets of
+ * both. */
 #include "host/plugin.h"
 #include "pulsane/settings.h"
 
@@ -24,83 +26,14 @@ static const char *const presetLines[] = {
     "Precision bpm,3,0,1,43875,43875,60065,60065,0,0,3,3,0,0,0,0",
 };
 
-static const XfmPluginInfo pulsane = {
+const XfmPluginInfo xfmPluginInfo = {
     .category = "Amplitude",
     .leaf = "Pulsane",
     .description = "Pulsane and Panning.",
     .formatWord = 48,
     .flags = 0x38015,
-    .settingsSize = sizeof(ModulationSettings),
-    .paramTypes = "llllllllllllllll",
-    .presetMask = "yyyyyyyyyyyyyynn",
+    .settings = &pulsaneSettingsTable,
     .presetSection = PULSANE_PRESET_SECTION,
     .presetLines = presetLines,
     .presetCount = sizeof presetLines / sizeof presetLines[0],
 };
-
-static const ModulationSettings defaults = {
-    .absoluteAmplitude = 0,
-    .lockLeftRight = 1,
-    .amplitudeLeft = 20000,
-    .amplitudeRight = 20000,
-    .frequencyLeft = 120000,
-    .frequencyRight = 120000,
-    .phaseLeft = 0,
-    .phaseRight = 0,
-    .waveformLeft = WAVEFORM_SINE,
-    .waveformRight = WAVEFORM_SINE,
-    .negativeLeft = 0,
-    .negativeRight = 0,
-    .smoothLeft = 0,
-    .smoothRight = 0,
-    .previewActive = 0,
-    .bypass = 0,
-};
-
-int32_t XFM_CALL QueryXfm(XfmQueryInfo *info)
-{
-    return fillQueryInfo(&pulsane, info);
-}
-
-int32_t XFM_CALL XfmInit(XfmContext *context)
-{
-    return writeDefaultSettings(context, &defaults, sizeof defaults);
-}
-
-int32_t XFM_CALL XfmDestroy(XfmContext *context)
-{
-    return checkSettingsBlock(context);
-}
-
-/* Everything but the destination's lock switch and preview state, which
- * belong to its own dialog. */
-int32_t XFM_CALL XfmUpdate(XfmContext *source, XfmContext *destination, int32_t unused)
-{
-    (void)unused;
-    void *from, *to;
-    if (!lockSettingsPair(source, destination, &from, &to))
-        return 1;
-    const ModulationSettings *s = from;
-    ModulationSettings *d = to;
-    d->absoluteAmplitude = s->absoluteAmplitude;
-    d->amplitudeLeft = s->amplitudeLeft;
-    d->amplitudeRight = s->amplitudeRight;
-    d->frequencyLeft = s->frequencyLeft;
-    d->frequencyRight = s->frequencyRight;
-    d->phaseLeft = s->phaseLeft;
-    d->phaseRight = s->phaseRight;
-    d->waveformLeft = s->waveformLeft;
-    d->waveformRight = s->waveformRight;
-    d->negativeLeft = s->negativeLeft;
-    d->negativeRight = s->negativeRight;
-    d->smoothLeft = s->smoothLeft;
-    d->smoothRight = s->smoothRight;
-    d->bypass = s->bypass;
-    unlockSettingsPair(source, destination);
-    return 1;
-}
-
-int32_t XFM_CALL XfmDefaultPresets(int32_t mode, XfmAddPresetFn addPreset, XfmHostValue hostValue)
-{
-    return registerFactoryPresets(&pulsane, mode, addPreset, hostValue);
-}

@@ -81,6 +81,10 @@ static_assert(offsetof(ModulationSettings, previewActive) == 56, "previewActive"
 static_assert(offsetof(ModulationSettings, bypass) == 60, "bypass");
 static_assert(sizeof(ModulationSettings) == 64, "ModulationSettings size");
 
+/* A row for each field: its name, type, presets, XfmUpdate, default and
+ * control (pulsane/settings_table.c, host/settings_table.h). */
+extern const struct SettingsTable pulsaneSettingsTable;
+
 #ifdef __cplusplus
 }
 #endif

@@ -5,10 +5,9 @@
 
 #include <math.h>
 
+#include "dsp/lanes.h"
 #include "dsp/sine.h"
 #include "pulsane/modulator.h"
-
-#define ALWAYS_INLINE static inline __attribute__((always_inline))
 
 /* Frames are taken in chunks: first what each frame needs of the counters
  * and the phase settings, with the sines' arguments, then the sines of the

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/dialog_host.h"
+#include "tests/dialog_driver.h"
 #include "tests/support.h"
 
 namespace xfm::test {

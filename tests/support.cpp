@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 
+#include "host/catalogue.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -42,12 +44,8 @@ FreshPlugin::~FreshPlugin()
 std::vector<std::string> builtPlugins()
 {
     std::vector<std::string> names;
-    std::string_view list = XFM_BUILT_PLUGINS;
-    while (!list.empty()) {
-        auto comma = list.find(',');
-        names.emplace_back(list.substr(0, comma));
-        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-    }
+    for (int i = 0; i < xfmCatalogueCount; i++)
+        names.emplace_back(xfmCatalogue[i].name);
     return names;
 }
 

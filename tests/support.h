@@ -36,7 +36,8 @@ private:
     std::unique_ptr<Library> library_;
 };
 
-// Every plug-in of this build; the contract tests run over all of them.
+// Every plug-in of this build, as the catalogue lists them; the contract
+// tests run over all of them.
 std::vector<std::string> builtPlugins();
 
 }  // namespace xfm::test

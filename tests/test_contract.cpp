@@ -11,6 +11,7 @@
 #include <xmmintrin.h>
 
 #include "driver/presets.h"
+#include "host/catalogue.h"
 #include "tests/support.h"
 
 namespace xfm::test {
@@ -205,6 +206,29 @@ TEST_P(Contract, EveryEntryPointHandsBackTheFloatingPointControlState)
                 EXPECT_EQ(after.x87, host.x87) << name << ", " << channels << " channel(s)";
             }
         }
+    }
+}
+
+// The catalogue's layouts are what the command-line host and the LV2 bundle
+// offer: material of an offered channel count the plug-in processes (with
+// its defaults, long enough for corvane's first echo), any other it hands
+// back as it was. A plug-in for any number of channels touches no sample.
+TEST_P(Contract, ProcessesJustTheChannelCountsItsCatalogueEntryOffers)
+{
+    const CataloguePlugin *entry = findCataloguePlugin(GetParam().c_str());
+    ASSERT_NE(entry, nullptr);
+    for (int16_t channels : {1, 2, 3, 8}) {
+        const bool offered = channels >= entry->fewestChannels && channels <= entry->mostChannels;
+        Instance instance(library(), channels);
+        ASSERT_EQ(instance.init(), 1);
+        const auto input = noise(20000, channels);
+        instance.setWave(input);
+        instance.select(0, 19999);
+        instance.run();
+        if (!offered || entry->mostChannels == CATALOGUE_ANY_CHANNELS)
+            EXPECT_EQ(instance.wave(), input) << channels << " channel(s)";
+        else
+            EXPECT_NE(instance.wave(), input) << channels << " channel(s)";
     }
 }
 

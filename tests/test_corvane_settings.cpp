@@ -1,6 +1,6 @@
-// corvane towards the host: what it reports, the defaults it writes, what it
-// copies between instances, its factory presets and its (not yet built)
-// dialog.
+// corvane towards the host (its query record and defaults are in
+// test_identity.cpp): its factory presets and what it copies between
+// instances, which leaves the switches of each instance's dialog alone.
 #include <array>
 #include <cstring>
 
@@ -12,42 +12,6 @@ namespace xfm::test {
 namespace {
 
 const Library &corvane() { return plugin("corvane"); }
-
-TEST(CorvaneSettings, DescribesItself)
-{
-    XfmQueryInfo info;
-    std::memset(&info, 0xAB, sizeof info);
-    int32_t result = corvane().query(&info);
-
-    EXPECT_EQ(result & 0xFFFF, 0x485);
-    EXPECT_STREQ(info.menuPath, "Delay Effects\\Corvane");
-    EXPECT_STREQ(info.description, "Corvane effect.");
-    EXPECT_EQ(info.formatWord, 60);
-    EXPECT_EQ(info.notWritten[0], 0xAB);
-    EXPECT_EQ(info.notWritten[1], 0xAB);
-    EXPECT_EQ(info.flags, 0x38055);
-    EXPECT_EQ(info.settingsSize, 112);
-    EXPECT_STREQ(info.paramTypes, "llddllllllllllllllllllllll");
-    EXPECT_STREQ(info.presetMask, "yyyyyyyyyyyyyyyyyyyyyyyynn");
-}
-
-TEST(CorvaneSettings, InitWritesEveryDefault)
-{
-    Instance instance(corvane());
-    instance.setSettingsBytes(std::vector<std::byte>(112, std::byte{0x5A}));
-    ASSERT_EQ(instance.init(), 1);
-
-    EchoSettings expected;
-    std::memset(&expected, 0, sizeof expected);
-    expected.decayLeft = expected.decayRight = 9000;
-    expected.delayLeft = expected.delayRight = 200.0;
-    expected.initialVolumeLeft = expected.initialVolumeRight = 15000;
-    expected.enableEq = 1;
-    expected.lockLeftRight = 1;
-    auto bytes = instance.settingsBytes();
-    EXPECT_EQ(std::memcmp(bytes.data(), &expected, sizeof expected), 0);
-    EXPECT_EQ(instance.settingsBlock().lockCount(), 0u);
-}
 
 const char *const kPresetNames[] = {
     "100ms Smooth", "100ms Flat", "100ms Bright", "300ms Bright", "300ms Flat",

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "duvetta/settings.h"
+#include "duvetta/dialog_ids.h"
 #include "host/dialog.h"
 #include "tests/dialog_support.h"
 
@@ -14,22 +15,13 @@ namespace {
 using Outcome = DialogOutcome<MixerSettings>;
 using Scenario = DialogScenario<MixerSettings>;
 
-// Ids of the dialog's controls.
-enum {
-    OK = 1, CANCEL = 2, PREVIEW = 9,
-    LEFT_BAR = 1045, MID_BAR = 1046, GAIN_MID_BAR = 1047, SIDE_BAR = 1048, RIGHT_BAR = 1049,
-    FREQ_MID_BAR = 1050, Q_MID_BAR = 1051, GAIN_SIDE_BAR = 1052, FREQ_SIDE_BAR = 1053, Q_SIDE_BAR = 1054,
-    LEFT = 110, MID = 111, SIDE = 112, RIGHT = 113, GAIN_MID = 114, FREQ_MID = 115, Q_MID = 116,
-    GAIN_SIDE = 117, FREQ_SIDE = 118, Q_SIDE = 119,
-    LOCK = 1030, ENABLE_EQ = 1031, MUTE_LEFT = 1033, MUTE_MID = 1034, MUTE_SIDE = 1035, MUTE_RIGHT = 1036,
-    BYPASS = 1056,
-};
-
-const int kBars[] = {LEFT_BAR, RIGHT_BAR, MID_BAR, SIDE_BAR, GAIN_MID_BAR, GAIN_SIDE_BAR,
-                     FREQ_MID_BAR, FREQ_SIDE_BAR, Q_MID_BAR, Q_SIDE_BAR};
+const int kBars[] = {ID_LEVEL_LEFT_BAR, ID_LEVEL_RIGHT_BAR, ID_LEVEL_MID_BAR, ID_LEVEL_SIDE_BAR, ID_GAIN_MID_BAR,
+                     ID_GAIN_SIDE_BAR,
+                     ID_FREQ_MID_BAR, ID_FREQ_SIDE_BAR, ID_Q_MID_BAR, ID_Q_SIDE_BAR};
 // The equalizers' bars and boxes, which Enable Eq enables.
-const int kEqualizerControls[] = {GAIN_MID_BAR, FREQ_MID_BAR, Q_MID_BAR, GAIN_SIDE_BAR, FREQ_SIDE_BAR, Q_SIDE_BAR,
-                                  GAIN_MID, FREQ_MID, Q_MID, GAIN_SIDE, FREQ_SIDE, Q_SIDE};
+const int kEqualizerControls[] = {ID_GAIN_MID_BAR, ID_FREQ_MID_BAR, ID_Q_MID_BAR, ID_GAIN_SIDE_BAR, ID_FREQ_SIDE_BAR,
+                                  ID_Q_SIDE_BAR,
+                                  ID_GAIN_MID, ID_FREQ_MID, ID_Q_MID, ID_GAIN_SIDE, ID_FREQ_SIDE, ID_Q_SIDE};
 
 MixerSettings settingsOf(const DialogDriver &d) { return d.instance().settings<MixerSettings>(); }
 
@@ -37,25 +29,28 @@ MixerSettings settingsOf(const DialogDriver &d) { return d.instance().settings<M
 double settingOf(const MixerSettings &s, int bar)
 {
     switch (bar) {
-    case LEFT_BAR: return s.levelLeft;
-    case RIGHT_BAR: return s.levelRight;
-    case MID_BAR: return s.levelMid;
-    case SIDE_BAR: return s.levelSide;
-    case GAIN_MID_BAR: return s.gainMid;
-    case GAIN_SIDE_BAR: return s.gainSide;
-    case FREQ_MID_BAR: return s.freqMid;
-    case FREQ_SIDE_BAR: return s.freqSide;
-    case Q_MID_BAR: return s.qMid;
+    case ID_LEVEL_LEFT_BAR: return s.levelLeft;
+    case ID_LEVEL_RIGHT_BAR: return s.levelRight;
+    case ID_LEVEL_MID_BAR: return s.levelMid;
+    case ID_LEVEL_SIDE_BAR: return s.levelSide;
+    case ID_GAIN_MID_BAR: return s.gainMid;
+    case ID_GAIN_SIDE_BAR: return s.gainSide;
+    case ID_FREQ_MID_BAR: return s.freqMid;
+    case ID_FREQ_SIDE_BAR: return s.freqSide;
+    case ID_Q_MID_BAR: return s.qMid;
     default: return s.qSide;
     }
 }
 
 int boxOf(int bar)
 {
-    static const std::pair<int, int> boxes[] = {{LEFT_BAR, LEFT}, {RIGHT_BAR, RIGHT}, {MID_BAR, MID},
-                                                {SIDE_BAR, SIDE}, {GAIN_MID_BAR, GAIN_MID}, {GAIN_SIDE_BAR, GAIN_SIDE},
-                                                {FREQ_MID_BAR, FREQ_MID}, {FREQ_SIDE_BAR, FREQ_SIDE},
-                                                {Q_MID_BAR, Q_MID}, {Q_SIDE_BAR, Q_SIDE}};
+    static const std::pair<int,
+    int> boxes[] = {{ID_LEVEL_LEFT_BAR, ID_LEVEL_LEFT}, {ID_LEVEL_RIGHT_BAR, ID_LEVEL_RIGHT},
+                    {ID_LEVEL_MID_BAR, ID_LEVEL_MID},
+                                                {ID_LEVEL_SIDE_BAR, ID_LEVEL_SIDE}, {ID_GAIN_MID_BAR, ID_GAIN_MID},
+                                                {ID_GAIN_SIDE_BAR, ID_GAIN_SIDE},
+                                                {ID_FREQ_MID_BAR, ID_FREQ_MID}, {ID_FREQ_SIDE_BAR, ID_FREQ_SIDE},
+                                                {ID_Q_MID_BAR, ID_Q_MID}, {ID_Q_SIDE_BAR, ID_Q_SIDE}};
     for (auto [b, box] : boxes)
         if (b == bar)
             return box;
@@ -73,45 +68,45 @@ struct ScrollCase {
 
 const ScrollCase kScrollCases[] = {
     // A level: line 10, page 2000, 0 to 20000; the thumb reaches 20001.
-    {MID_BAR, 5, SB_LINELEFT, 0, 0, 0, "-100.0"},
-    {MID_BAR, 1000, SB_LINELEFT, 0, 990, 990, "-90.1"},
-    {MID_BAR, 19995, SB_LINERIGHT, 0, 20000, 20000, "100.0"},
-    {MID_BAR, 1500, SB_PAGELEFT, 0, 0, 0, "-100.0"},
-    {MID_BAR, 1000, SB_PAGERIGHT, 0, 3000, 3000, "-70.0"},
-    {MID_BAR, 19000, SB_PAGERIGHT, 0, 20000, 20000, "100.0"},
-    {MID_BAR, 0, SB_THUMBTRACK, 20001, 20001, 20001, "100.0"},
-    {MID_BAR, 20001, SB_THUMBPOSITION, 5, 20001, 20001, "100.0"},
-    {MID_BAR, 7000, SB_LEFT, 0, 7000, 7000, "-30.0"},
-    {MID_BAR, 7000, SB_RIGHT, 0, 7000, 7000, "-30.0"},
-    {MID_BAR, 20001, SB_ENDSCROLL, 0, 20000, 20000, "100.0"},
-    {MID_BAR, 10000, 9, 0, 10000, 10000, "0"},
-    {MID_BAR, 500, SB_THUMBTRACK, -300, 0, 0, "-100.0"},  // no thumb goes there
+    {ID_LEVEL_MID_BAR, 5, SB_LINELEFT, 0, 0, 0, "-100.0"},
+    {ID_LEVEL_MID_BAR, 1000, SB_LINELEFT, 0, 990, 990, "-90.1"},
+    {ID_LEVEL_MID_BAR, 19995, SB_LINERIGHT, 0, 20000, 20000, "100.0"},
+    {ID_LEVEL_MID_BAR, 1500, SB_PAGELEFT, 0, 0, 0, "-100.0"},
+    {ID_LEVEL_MID_BAR, 1000, SB_PAGERIGHT, 0, 3000, 3000, "-70.0"},
+    {ID_LEVEL_MID_BAR, 19000, SB_PAGERIGHT, 0, 20000, 20000, "100.0"},
+    {ID_LEVEL_MID_BAR, 0, SB_THUMBTRACK, 20001, 20001, 20001, "100.0"},
+    {ID_LEVEL_MID_BAR, 20001, SB_THUMBPOSITION, 5, 20001, 20001, "100.0"},
+    {ID_LEVEL_MID_BAR, 7000, SB_LEFT, 0, 7000, 7000, "-30.0"},
+    {ID_LEVEL_MID_BAR, 7000, SB_RIGHT, 0, 7000, 7000, "-30.0"},
+    {ID_LEVEL_MID_BAR, 20001, SB_ENDSCROLL, 0, 20000, 20000, "100.0"},
+    {ID_LEVEL_MID_BAR, 10000, 9, 0, 10000, 10000, "0"},
+    {ID_LEVEL_MID_BAR, 500, SB_THUMBTRACK, -300, 0, 0, "-100.0"},  // no thumb goes there
     // A gain: line 1, page 10, 0 to 240; the thumb's extra position stores 240.
-    {GAIN_MID_BAR, 0, SB_LINELEFT, 0, 0, 0, "-12.0"},
-    {GAIN_MID_BAR, 130, SB_LINERIGHT, 0, 131, 131, "1.1"},
-    {GAIN_MID_BAR, 5, SB_PAGELEFT, 0, 0, 0, "-12.0"},
-    {GAIN_MID_BAR, 235, SB_PAGERIGHT, 0, 240, 240, "12.0"},
-    {GAIN_MID_BAR, 0, SB_THUMBTRACK, 241, 241, 240, "12.0"},
-    {GAIN_MID_BAR, 241, SB_THUMBPOSITION, 0, 241, 240, "12.0"},
-    {GAIN_MID_BAR, 241, SB_LINERIGHT, 0, 240, 240, "12.0"},
-    {GAIN_MID_BAR, 241, SB_ENDSCROLL, 0, 240, 240, "12.0"},
+    {ID_GAIN_MID_BAR, 0, SB_LINELEFT, 0, 0, 0, "-12.0"},
+    {ID_GAIN_MID_BAR, 130, SB_LINERIGHT, 0, 131, 131, "1.1"},
+    {ID_GAIN_MID_BAR, 5, SB_PAGELEFT, 0, 0, 0, "-12.0"},
+    {ID_GAIN_MID_BAR, 235, SB_PAGERIGHT, 0, 240, 240, "12.0"},
+    {ID_GAIN_MID_BAR, 0, SB_THUMBTRACK, 241, 241, 240, "12.0"},
+    {ID_GAIN_MID_BAR, 241, SB_THUMBPOSITION, 0, 241, 240, "12.0"},
+    {ID_GAIN_MID_BAR, 241, SB_LINERIGHT, 0, 240, 240, "12.0"},
+    {ID_GAIN_MID_BAR, 241, SB_ENDSCROLL, 0, 240, 240, "12.0"},
     // A Q: line 10, page 100, 0 to 600; the thumb reaches 601.
-    {Q_SIDE_BAR, 50, SB_LINELEFT, 0, 40, 40, "1.4"},
-    {Q_SIDE_BAR, 595, SB_PAGERIGHT, 0, 600, 600, "7.0"},
-    {Q_SIDE_BAR, 0, SB_THUMBTRACK, 601, 601, 601, "7.0"},
-    {Q_SIDE_BAR, 200, SB_THUMBTRACK, -100, 0, 0, "1.0"},  // would be Q 0: no band-pass
+    {ID_Q_SIDE_BAR, 50, SB_LINELEFT, 0, 40, 40, "1.4"},
+    {ID_Q_SIDE_BAR, 595, SB_PAGERIGHT, 0, 600, 600, "7.0"},
+    {ID_Q_SIDE_BAR, 0, SB_THUMBTRACK, 601, 601, 601, "7.0"},
+    {ID_Q_SIDE_BAR, 200, SB_THUMBTRACK, -100, 0, 0, "1.0"},  // would be Q 0: no band-pass
     // A frequency: 2800 positions per octave above 20 Hz, line 20, page 1400,
     // 0 to 28000; a frequency is 20 x 2^(position / 2800), at most 20480.
-    {FREQ_MID_BAR, 0, SB_THUMBTRACK, 15802, 15802, 999.802638053235, "999"},
-    {FREQ_MID_BAR, 15802, SB_THUMBPOSITION, 3, 15802, 999.802638053235, "999"},
-    {FREQ_MID_BAR, 15802, SB_PAGERIGHT, 0, 17202, 1413.9344504312837, "1413"},
-    {FREQ_MID_BAR, 1000, SB_PAGELEFT, 0, 0, 20.0, "20"},
-    {FREQ_MID_BAR, 0, SB_LINERIGHT, 0, 20, 20.099266559933142, "20"},
-    {FREQ_MID_BAR, 28000, SB_LINELEFT, 0, 27980, 20378.853068027711, "20378"},
-    {FREQ_MID_BAR, 0, SB_THUMBTRACK, 28001, 28001, 20480.0, "20480"},
-    {FREQ_MID_BAR, 28001, SB_ENDSCROLL, 0, 28000, 20480.0, "20480"},
-    {FREQ_MID_BAR, 28000, SB_LEFT, 0, 28000, 20480.0, "20480"},
-    {FREQ_MID_BAR, 9000, SB_THUMBTRACK, -2800, 0, 20.0, "20"},  // no thumb goes there
+    {ID_FREQ_MID_BAR, 0, SB_THUMBTRACK, 15802, 15802, 999.802638053235, "999"},
+    {ID_FREQ_MID_BAR, 15802, SB_THUMBPOSITION, 3, 15802, 999.802638053235, "999"},
+    {ID_FREQ_MID_BAR, 15802, SB_PAGERIGHT, 0, 17202, 1413.9344504312837, "1413"},
+    {ID_FREQ_MID_BAR, 1000, SB_PAGELEFT, 0, 0, 20.0, "20"},
+    {ID_FREQ_MID_BAR, 0, SB_LINERIGHT, 0, 20, 20.099266559933142, "20"},
+    {ID_FREQ_MID_BAR, 28000, SB_LINELEFT, 0, 27980, 20378.853068027711, "20378"},
+    {ID_FREQ_MID_BAR, 0, SB_THUMBTRACK, 28001, 28001, 20480.0, "20480"},
+    {ID_FREQ_MID_BAR, 28001, SB_ENDSCROLL, 0, 28000, 20480.0, "20480"},
+    {ID_FREQ_MID_BAR, 28000, SB_LEFT, 0, 28000, 20480.0, "20480"},
+    {ID_FREQ_MID_BAR, 9000, SB_THUMBTRACK, -2800, 0, 20.0, "20"},  // no thumb goes there
 };
 
 // What the host's editValue hands the dialog in the scenario that stands in
@@ -129,10 +124,11 @@ const Scenario kScenarios[] = {
           const struct {
               int bar, maximum, page, position;
           } bars[] = {
-              {LEFT_BAR, 22000, 2000, 14000}, {RIGHT_BAR, 22000, 2000, 10000}, {MID_BAR, 22000, 2000, 0},
-              {SIDE_BAR, 22000, 2000, 10000}, {GAIN_MID_BAR, 264, 24, 60}, {GAIN_SIDE_BAR, 264, 24, 240},
-              {FREQ_MID_BAR, 30800, 2800, 15802}, {FREQ_SIDE_BAR, 30800, 2800, 23301},
-              {Q_MID_BAR, 660, 60, 0}, {Q_SIDE_BAR, 660, 60, 600},
+              {ID_LEVEL_LEFT_BAR, 22000, 2000, 14000}, {ID_LEVEL_RIGHT_BAR, 22000, 2000, 10000},
+              {ID_LEVEL_MID_BAR, 22000, 2000, 0},
+              {ID_LEVEL_SIDE_BAR, 22000, 2000, 10000}, {ID_GAIN_MID_BAR, 264, 24, 60}, {ID_GAIN_SIDE_BAR, 264, 24, 240},
+              {ID_FREQ_MID_BAR, 30800, 2800, 15802}, {ID_FREQ_SIDE_BAR, 30800, 2800, 23301},
+              {ID_Q_MID_BAR, 660, 60, 0}, {ID_Q_SIDE_BAR, 660, 60, 600},
           };
           for (const auto &b : bars) {
               SCROLLINFO info = d.scrollInfo(b.bar);
@@ -142,21 +138,23 @@ const Scenario kScenarios[] = {
               EXPECT_EQ(info.nPos, b.position) << b.bar;
           }
           const std::pair<int, const char *> texts[] = {
-              {LEFT, "70.00"}, {RIGHT, "50.00"}, {MID, "-100.0"}, {SIDE, "0"}, {GAIN_MID, "-6.0"},
-              {GAIN_SIDE, "12.0"}, {FREQ_MID, "1000"}, {FREQ_SIDE, "6399"}, {Q_MID, "1.0"}, {Q_SIDE, "7.0"},
+              {ID_LEVEL_LEFT, "70.00"}, {ID_LEVEL_RIGHT, "50.00"}, {ID_LEVEL_MID, "-100.0"}, {ID_LEVEL_SIDE, "0"},
+              {ID_GAIN_MID, "-6.0"},
+              {ID_GAIN_SIDE, "12.0"}, {ID_FREQ_MID, "1000"}, {ID_FREQ_SIDE, "6399"}, {ID_Q_MID, "1.0"},
+              {ID_Q_SIDE, "7.0"},
           };
           for (auto [box, text] : texts)
               EXPECT_EQ(d.text(box), text) << box;
-          EXPECT_TRUE(d.checked(LOCK));
-          EXPECT_TRUE(d.checked(ENABLE_EQ));
-          EXPECT_TRUE(d.checked(BYPASS));
-          EXPECT_FALSE(d.checked(MUTE_LEFT));
-          EXPECT_TRUE(d.checked(MUTE_MID));
-          EXPECT_FALSE(d.checked(MUTE_SIDE));
-          EXPECT_TRUE(d.checked(MUTE_RIGHT));
+          EXPECT_TRUE(d.checked(ID_LOCK));
+          EXPECT_TRUE(d.checked(ID_ENABLE_EQ));
+          EXPECT_TRUE(d.checked(ID_BYPASS));
+          EXPECT_FALSE(d.checked(ID_MUTE_LEFT));
+          EXPECT_TRUE(d.checked(ID_MUTE_MID));
+          EXPECT_FALSE(d.checked(ID_MUTE_SIDE));
+          EXPECT_TRUE(d.checked(ID_MUTE_RIGHT));
           for (int id : kEqualizerControls)
               EXPECT_TRUE(d.enabled(id)) << id;
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 0);
@@ -169,16 +167,18 @@ const Scenario kScenarios[] = {
          for (const Call &call : o.calls(Call::Kind::EditValue))
              if (boxes.empty() || boxes.back() != LOWORD(call.a))
                  boxes.push_back(LOWORD(call.a));
-         const std::vector<int> rows = {LEFT, RIGHT, MID, SIDE, GAIN_MID, GAIN_SIDE, FREQ_MID, FREQ_SIDE, Q_MID, Q_SIDE};
+         const std::vector<int> rows = {ID_LEVEL_LEFT, ID_LEVEL_RIGHT, ID_LEVEL_MID, ID_LEVEL_SIDE, ID_GAIN_MID,
+                                        ID_GAIN_SIDE, ID_FREQ_MID, ID_FREQ_SIDE, ID_Q_MID, ID_Q_SIDE};
          std::vector<int> twice = rows;
          twice.insert(twice.end(), rows.begin(), rows.end());
          EXPECT_EQ(boxes, twice);
          const struct {
              int box;
              double low, high;
-         } limits[] = {{LEFT, 0, 200}, {RIGHT, 0, 200}, {MID, -100, 100}, {SIDE, -100, 100}, {GAIN_MID, -12, 12},
-                       {GAIN_SIDE, -12, 12}, {FREQ_MID, 20, 20480}, {FREQ_SIDE, 20, 20480}, {Q_MID, 1, 7},
-                       {Q_SIDE, 1, 7}};
+         } limits[] = {{ID_LEVEL_LEFT, 0, 200}, {ID_LEVEL_RIGHT, 0, 200}, {ID_LEVEL_MID, -100, 100},
+                       {ID_LEVEL_SIDE, -100, 100}, {ID_GAIN_MID, -12, 12},
+                       {ID_GAIN_SIDE, -12, 12}, {ID_FREQ_MID, 20, 20480}, {ID_FREQ_SIDE, 20, 20480}, {ID_Q_MID, 1, 7},
+                       {ID_Q_SIDE, 1, 7}};
          for (const Call &call : o.calls(Call::Kind::EditValue))
              for (const auto &l : limits)
                  if (LOWORD(call.a) == l.box) {
@@ -195,17 +195,17 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           for (int id = 1; id < 1100; id++)
-              if (d.item(id) && id != 1005) {
+              if (d.item(id) && id != ID_HOST_PANEL_FOCUS) {
                   EXPECT_TRUE(d.visible(id)) << id;
                   EXPECT_TRUE(d.enabled(id)) << id;
               }
-          d.type(RIGHT, "80");
-          d.scroll(SIDE_BAR, SB_PAGERIGHT);
-          d.click(MUTE_RIGHT);
+          d.type(ID_LEVEL_RIGHT, "80");
+          d.scroll(ID_LEVEL_SIDE_BAR, SB_PAGERIGHT);
+          d.click(ID_MUTE_RIGHT);
       },
       [](DialogDriver &d) {
           EXPECT_TRUE(d.refused.empty());
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.levelRight, 16000);
@@ -230,7 +230,7 @@ const Scenario kScenarios[] = {
               EXPECT_EQ(d.text(boxOf(c.bar)), c.text);
               EXPECT_EQ(d.instance().callsOf(Call::Kind::PreviewChanged).size(), 0u) << "not playing";
           }
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.levelLeft, 10000) << "mid is never coupled";
@@ -245,9 +245,9 @@ const Scenario kScenarios[] = {
       [](DialogDriver &d) {
           for (int code : {SB_LINELEFT, SB_LINERIGHT, SB_PAGELEFT, SB_PAGERIGHT, SB_THUMBPOSITION, SB_THUMBTRACK,
                            SB_LEFT, SB_RIGHT, SB_ENDSCROLL})
-              d.scroll(FREQ_SIDE_BAR, code, 100);
+              d.scroll(ID_FREQ_SIDE_BAR, code, 100);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          auto changed = o.calls(Call::Kind::PreviewChanged);
          ASSERT_EQ(changed.size(), 9u);
@@ -258,17 +258,17 @@ const Scenario kScenarios[] = {
     {"LockMovesLeftAndRightTogether",
      {previewStopped,
       [](DialogDriver &d) {
-          d.scroll(LEFT_BAR, SB_THUMBTRACK, 12000);
-          EXPECT_EQ(d.position(RIGHT_BAR), 12000);
-          EXPECT_EQ(d.text(LEFT), "60.00");
-          EXPECT_EQ(d.text(RIGHT), "60.00");
-          d.scroll(RIGHT_BAR, SB_PAGELEFT);
-          EXPECT_EQ(d.position(LEFT_BAR), 10000);
-          EXPECT_EQ(d.text(LEFT), "50.00");
-          d.scroll(MID_BAR, SB_PAGELEFT);
-          d.scroll(SIDE_BAR, SB_PAGERIGHT);
-          EXPECT_EQ(d.position(LEFT_BAR), 10000) << "mid and side are never coupled";
-          d.click(CANCEL);
+          d.scroll(ID_LEVEL_LEFT_BAR, SB_THUMBTRACK, 12000);
+          EXPECT_EQ(d.position(ID_LEVEL_RIGHT_BAR), 12000);
+          EXPECT_EQ(d.text(ID_LEVEL_LEFT), "60.00");
+          EXPECT_EQ(d.text(ID_LEVEL_RIGHT), "60.00");
+          d.scroll(ID_LEVEL_RIGHT_BAR, SB_PAGELEFT);
+          EXPECT_EQ(d.position(ID_LEVEL_LEFT_BAR), 10000);
+          EXPECT_EQ(d.text(ID_LEVEL_LEFT), "50.00");
+          d.scroll(ID_LEVEL_MID_BAR, SB_PAGELEFT);
+          d.scroll(ID_LEVEL_SIDE_BAR, SB_PAGERIGHT);
+          EXPECT_EQ(d.position(ID_LEVEL_LEFT_BAR), 10000) << "mid and side are never coupled";
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.levelLeft, 10000);
@@ -280,38 +280,38 @@ const Scenario kScenarios[] = {
     {"TypedValuesAreStoredOnTheirScales",
      {previewStopped,
       [](DialogDriver &d) {
-          d.type(LEFT, "150");
-          EXPECT_EQ(d.position(LEFT_BAR), 20001) << "the bar at its end";
-          EXPECT_EQ(d.position(RIGHT_BAR), 20001);
-          EXPECT_EQ(d.text(RIGHT), "150") << "the very text typed";
-          EXPECT_EQ(d.text(LEFT), "150");
-          d.type(GAIN_MID, "-6");
-          EXPECT_EQ(d.position(GAIN_MID_BAR), 60);
-          d.type(MID, "-12.5");
-          d.type(SIDE, "0.07");
-          d.type(GAIN_SIDE, "3.3");
-          d.type(Q_MID, "2.5");
-          d.type(Q_SIDE, "7");
-          EXPECT_EQ(d.position(Q_SIDE_BAR), 600);
+          d.type(ID_LEVEL_LEFT, "150");
+          EXPECT_EQ(d.position(ID_LEVEL_LEFT_BAR), 20001) << "the bar at its end";
+          EXPECT_EQ(d.position(ID_LEVEL_RIGHT_BAR), 20001);
+          EXPECT_EQ(d.text(ID_LEVEL_RIGHT), "150") << "the very text typed";
+          EXPECT_EQ(d.text(ID_LEVEL_LEFT), "150");
+          d.type(ID_GAIN_MID, "-6");
+          EXPECT_EQ(d.position(ID_GAIN_MID_BAR), 60);
+          d.type(ID_LEVEL_MID, "-12.5");
+          d.type(ID_LEVEL_SIDE, "0.07");
+          d.type(ID_GAIN_SIDE, "3.3");
+          d.type(ID_Q_MID, "2.5");
+          d.type(ID_Q_SIDE, "7");
+          EXPECT_EQ(d.position(ID_Q_SIDE_BAR), 600);
       },
       [](DialogDriver &d) {
           // A frequency is stored as typed; the bar shows the octave position
           // below it, and the bar's own position stores what it stands for.
-          d.type(FREQ_MID, "440.25");
+          d.type(ID_FREQ_MID, "440.25");
           EXPECT_EQ(settingsOf(d).freqMid, 440.25);
-          EXPECT_EQ(d.position(FREQ_MID_BAR), 12488);
-          EXPECT_EQ(d.text(FREQ_MID), "440.25") << "not rewritten while typed into";
-          d.type(FREQ_SIDE, "1234.5678");
+          EXPECT_EQ(d.position(ID_FREQ_MID_BAR), 12488);
+          EXPECT_EQ(d.text(ID_FREQ_MID), "440.25") << "not rewritten while typed into";
+          d.type(ID_FREQ_SIDE, "1234.5678");
           EXPECT_EQ(settingsOf(d).freqSide, 1234.5678);
-          EXPECT_EQ(d.position(FREQ_SIDE_BAR), 16654);
-          d.scroll(FREQ_MID_BAR, SB_ENDSCROLL);
+          EXPECT_EQ(d.position(ID_FREQ_SIDE_BAR), 16654);
+          d.scroll(ID_FREQ_MID_BAR, SB_ENDSCROLL);
           EXPECT_EQ(settingsOf(d).freqMid, 440.17338180471825);
-          EXPECT_EQ(d.text(FREQ_MID), "440");
-          d.type(FREQ_MID, "20480");
-          EXPECT_EQ(d.position(FREQ_MID_BAR), 28000);
-          d.type(FREQ_MID, "20");
-          EXPECT_EQ(d.position(FREQ_MID_BAR), 0);
-          d.click(CANCEL);
+          EXPECT_EQ(d.text(ID_FREQ_MID), "440");
+          d.type(ID_FREQ_MID, "20480");
+          EXPECT_EQ(d.position(ID_FREQ_MID_BAR), 28000);
+          d.type(ID_FREQ_MID, "20");
+          EXPECT_EQ(d.position(ID_FREQ_MID_BAR), 0);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.levelLeft, 30000);
@@ -337,31 +337,32 @@ const Scenario kScenarios[] = {
               int bar, position;
               double setting;
           } cases[] = {
-              {LEFT, "-5", LEFT_BAR, 0, 0},
-              {LEFT, "250", LEFT_BAR, 20001, 40000},
-              {LEFT, "1e30", LEFT_BAR, 20001, 40000},
-              {MID, "150", MID_BAR, 20000, 20000},
-              {SIDE, "-1e30", SIDE_BAR, 0, 0},
-              {GAIN_MID, "20", GAIN_MID_BAR, 240, 240},
-              {GAIN_SIDE, "-13", GAIN_SIDE_BAR, 0, 0},
-              {FREQ_MID, "0", FREQ_MID_BAR, 0, 20.0},
-              {FREQ_MID, "-100", FREQ_MID_BAR, 0, 20.0},
-              {FREQ_SIDE, "1e9", FREQ_SIDE_BAR, 28000, 20480.0},
-              {FREQ_SIDE, "19.99", FREQ_SIDE_BAR, 0, 20.0},
-              {Q_MID, "0", Q_MID_BAR, 0, 0},
-              {Q_MID, "-3", Q_MID_BAR, 0, 0},
-              {Q_SIDE, "8", Q_SIDE_BAR, 600, 600},
+              {ID_LEVEL_LEFT, "-5", ID_LEVEL_LEFT_BAR, 0, 0},
+              {ID_LEVEL_LEFT, "250", ID_LEVEL_LEFT_BAR, 20001, 40000},
+              {ID_LEVEL_LEFT, "1e30", ID_LEVEL_LEFT_BAR, 20001, 40000},
+              {ID_LEVEL_MID, "150", ID_LEVEL_MID_BAR, 20000, 20000},
+              {ID_LEVEL_SIDE, "-1e30", ID_LEVEL_SIDE_BAR, 0, 0},
+              {ID_GAIN_MID, "20", ID_GAIN_MID_BAR, 240, 240},
+              {ID_GAIN_SIDE, "-13", ID_GAIN_SIDE_BAR, 0, 0},
+              {ID_FREQ_MID, "0", ID_FREQ_MID_BAR, 0, 20.0},
+              {ID_FREQ_MID, "-100", ID_FREQ_MID_BAR, 0, 20.0},
+              {ID_FREQ_SIDE, "1e9", ID_FREQ_SIDE_BAR, 28000, 20480.0},
+              {ID_FREQ_SIDE, "19.99", ID_FREQ_SIDE_BAR, 0, 20.0},
+              {ID_Q_MID, "0", ID_Q_MID_BAR, 0, 0},
+              {ID_Q_MID, "-3", ID_Q_MID_BAR, 0, 0},
+              {ID_Q_SIDE, "8", ID_Q_SIDE_BAR, 600, 600},
           };
           for (const auto &c : cases) {
               SCOPED_TRACE(std::string(c.text) + " into " + std::to_string(c.box));
               d.type(c.box, c.text);
               EXPECT_EQ(d.text(c.box), c.text) << "the box keeps what was typed";
-              EXPECT_EQ(d.instance().context().highlightEditId, c.box == LEFT ? RIGHT : c.box) << "marked";
+              EXPECT_EQ(d.instance().context().highlightEditId,
+                        c.box == ID_LEVEL_LEFT ? ID_LEVEL_RIGHT : c.box) << "marked";
               EXPECT_EQ(d.position(c.bar), c.position);
               EXPECT_EQ(settingOf(settingsOf(d), c.bar), c.setting);
           }
           EXPECT_EQ(settingsOf(d).levelRight, 40000) << "the lock takes the limited value across";
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &) {}},
 
@@ -375,10 +376,11 @@ const Scenario kScenarios[] = {
               int box, bar;
               double setting;
           } cases[] = {
-              {nan, FREQ_MID, FREQ_MID_BAR, 20.0},     {inf, FREQ_MID, FREQ_MID_BAR, 20480.0},
-              {-inf, FREQ_SIDE, FREQ_SIDE_BAR, 20.0},   {nan, Q_MID, Q_MID_BAR, 0},
-              {-1e300, Q_SIDE, Q_SIDE_BAR, 0},          {1e300, GAIN_MID, GAIN_MID_BAR, 240},
-              {nan, MID, MID_BAR, 0},                   {inf, LEFT, LEFT_BAR, 40000},
+              {nan, ID_FREQ_MID, ID_FREQ_MID_BAR, 20.0},     {inf, ID_FREQ_MID, ID_FREQ_MID_BAR, 20480.0},
+              {-inf, ID_FREQ_SIDE, ID_FREQ_SIDE_BAR, 20.0},   {nan, ID_Q_MID, ID_Q_MID_BAR, 0},
+              {-1e300, ID_Q_SIDE, ID_Q_SIDE_BAR, 0},          {1e300, ID_GAIN_MID, ID_GAIN_MID_BAR, 240},
+              {nan, ID_LEVEL_MID, ID_LEVEL_MID_BAR, 0},
+              {inf, ID_LEVEL_LEFT, ID_LEVEL_LEFT_BAR, 40000},
           };
           for (const auto &c : cases) {
               SCOPED_TRACE(std::to_string(c.handed) + " for " + std::to_string(c.box));
@@ -386,33 +388,33 @@ const Scenario kScenarios[] = {
               d.type(c.box, "5");
               EXPECT_EQ(settingOf(settingsOf(d), c.bar), c.setting);
           }
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &) {}},
 
     {"MuteBoxesFollowEachOtherUnderLock",
      {previewStopped, previewPlaying,
       [](DialogDriver &d) {
-          d.click(MUTE_LEFT);
-          EXPECT_TRUE(d.checked(MUTE_RIGHT));
+          d.click(ID_MUTE_LEFT);
+          EXPECT_TRUE(d.checked(ID_MUTE_RIGHT));
           EXPECT_EQ(settingsOf(d).muteRight, 1);
-          d.click(MUTE_RIGHT);
-          EXPECT_FALSE(d.checked(MUTE_LEFT));
+          d.click(ID_MUTE_RIGHT);
+          EXPECT_FALSE(d.checked(ID_MUTE_LEFT));
           EXPECT_EQ(settingsOf(d).muteLeft, 0);
-          d.click(MUTE_MID);
-          EXPECT_FALSE(d.checked(MUTE_SIDE)) << "mid and side are never coupled";
-          d.click(LOCK);
-          d.click(MUTE_RIGHT);
-          EXPECT_FALSE(d.checked(MUTE_LEFT)) << "independent without the lock";
-          d.click(MUTE_SIDE);
+          d.click(ID_MUTE_MID);
+          EXPECT_FALSE(d.checked(ID_MUTE_SIDE)) << "mid and side are never coupled";
+          d.click(ID_LOCK);
+          d.click(ID_MUTE_RIGHT);
+          EXPECT_FALSE(d.checked(ID_MUTE_LEFT)) << "independent without the lock";
+          d.click(ID_MUTE_SIDE);
       },
       [](DialogDriver &d) {
           // Ticking the lock again copies the levels, never the mutes.
-          d.click(LOCK);
-          EXPECT_FALSE(d.checked(MUTE_LEFT));
-          EXPECT_TRUE(d.checked(MUTE_RIGHT));
+          d.click(ID_LOCK);
+          EXPECT_FALSE(d.checked(ID_MUTE_LEFT));
+          EXPECT_TRUE(d.checked(ID_MUTE_RIGHT));
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.muteLeft, 0);
          EXPECT_EQ(o.settings.muteRight, 1);
@@ -426,13 +428,13 @@ const Scenario kScenarios[] = {
     {"TickingLockCopiesTheLeftLevelOnly",
      {previewStopped, previewPlaying,
       [](DialogDriver &d) {
-          d.click(LOCK);
-          EXPECT_EQ(d.position(RIGHT_BAR), 3000);
-          EXPECT_EQ(d.text(RIGHT), "15.00");
-          EXPECT_EQ(d.position(SIDE_BAR), 4000);
-          d.click(LOCK);
+          d.click(ID_LOCK);
+          EXPECT_EQ(d.position(ID_LEVEL_RIGHT_BAR), 3000);
+          EXPECT_EQ(d.text(ID_LEVEL_RIGHT), "15.00");
+          EXPECT_EQ(d.position(ID_LEVEL_SIDE_BAR), 4000);
+          d.click(ID_LOCK);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.levelRight, 3000);
          EXPECT_EQ(o.settings.levelMid, 5000);
@@ -453,22 +455,23 @@ const Scenario kScenarios[] = {
       [](DialogDriver &d) {
           for (int id : kEqualizerControls)
               EXPECT_FALSE(d.enabled(id)) << id;
-          for (int id : {1069, 1070, 1071, 1072, int(LEFT_BAR), int(MID), int(MUTE_SIDE), int(LOCK)})
+          for (int id : {ID_GAIN_MID_UNIT, ID_FREQ_MID_UNIT, ID_GAIN_SIDE_UNIT, ID_FREQ_SIDE_UNIT,
+                         int(ID_LEVEL_LEFT_BAR), int(ID_LEVEL_MID), int(ID_MUTE_SIDE), int(ID_LOCK)})
               EXPECT_TRUE(d.enabled(id)) << id;
           previewPlaying(d);
-          d.click(ENABLE_EQ);
+          d.click(ID_ENABLE_EQ);
           for (int id : kEqualizerControls)
               EXPECT_TRUE(d.enabled(id)) << id;
-          d.type(FREQ_SIDE, "8000");
-          d.click(ENABLE_EQ);
+          d.type(ID_FREQ_SIDE, "8000");
+          d.click(ID_ENABLE_EQ);
           for (int id : kEqualizerControls)
               EXPECT_FALSE(d.enabled(id)) << id;
-          d.scroll(GAIN_MID_BAR, SB_LINERIGHT);
+          d.scroll(ID_GAIN_MID_BAR, SB_LINERIGHT);
           EXPECT_EQ(d.refused.size(), 1u) << "nobody can move a disabled bar";
           d.refused.clear();
-          d.click(ENABLE_EQ);
+          d.click(ID_ENABLE_EQ);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.enableEq, 1);
          EXPECT_EQ(o.settings.freqSide, 8000.0);
@@ -489,32 +492,32 @@ const Scenario kScenarios[] = {
           d.recallPreset("Vocal off (too bad no bass),3,20000,20000,0,10000,180,120,50,800,0,0,0,1");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(LEFT), "100.00");
-          EXPECT_EQ(d.text(MID), "-100.0");
-          EXPECT_EQ(d.text(GAIN_MID), "6.0");
-          EXPECT_EQ(d.text(FREQ_MID), "50");
-          EXPECT_EQ(d.text(FREQ_SIDE), "800");
-          EXPECT_EQ(d.position(FREQ_MID_BAR), 3701);
-          EXPECT_EQ(d.position(FREQ_SIDE_BAR), 14901);
-          EXPECT_EQ(d.position(LEFT_BAR), 20000);
-          EXPECT_EQ(d.scrollInfo(FREQ_MID_BAR).nMax, 30800) << "ranges stay";
-          EXPECT_TRUE(d.checked(LOCK));
-          EXPECT_FALSE(d.checked(ENABLE_EQ));
-          EXPECT_TRUE(d.checked(BYPASS));
-          EXPECT_FALSE(d.checked(MUTE_MID)) << "the mutes are left as they are";
-          EXPECT_TRUE(d.checked(MUTE_SIDE));
+          EXPECT_EQ(d.text(ID_LEVEL_LEFT), "100.00");
+          EXPECT_EQ(d.text(ID_LEVEL_MID), "-100.0");
+          EXPECT_EQ(d.text(ID_GAIN_MID), "6.0");
+          EXPECT_EQ(d.text(ID_FREQ_MID), "50");
+          EXPECT_EQ(d.text(ID_FREQ_SIDE), "800");
+          EXPECT_EQ(d.position(ID_FREQ_MID_BAR), 3701);
+          EXPECT_EQ(d.position(ID_FREQ_SIDE_BAR), 14901);
+          EXPECT_EQ(d.position(ID_LEVEL_LEFT_BAR), 20000);
+          EXPECT_EQ(d.scrollInfo(ID_FREQ_MID_BAR).nMax, 30800) << "ranges stay";
+          EXPECT_TRUE(d.checked(ID_LOCK));
+          EXPECT_FALSE(d.checked(ID_ENABLE_EQ));
+          EXPECT_TRUE(d.checked(ID_BYPASS));
+          EXPECT_FALSE(d.checked(ID_MUTE_MID)) << "the mutes are left as they are";
+          EXPECT_TRUE(d.checked(ID_MUTE_SIDE));
           for (int id : kEqualizerControls)
               EXPECT_FALSE(d.enabled(id)) << id;
           d.recallPreset("Stereo reconstruction,3,12684,12684,6586,9391,240,170,50,6399.37,0,0,1,1");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(FREQ_SIDE), "6399");
-          EXPECT_EQ(d.text(SIDE), "-6.0");
-          EXPECT_EQ(d.text(LEFT), "63.42");
+          EXPECT_EQ(d.text(ID_FREQ_SIDE), "6399");
+          EXPECT_EQ(d.text(ID_LEVEL_SIDE), "-6.0");
+          EXPECT_EQ(d.text(ID_LEVEL_LEFT), "63.42");
           for (int id : kEqualizerControls)
               EXPECT_TRUE(d.enabled(id)) << id;
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 2u);
          EXPECT_EQ(o.settings.freqSide, 6399.37);
@@ -533,7 +536,7 @@ const Scenario kScenarios[] = {
           d.instance().setSettings(s);
           d.presetNotice(101);
           EXPECT_EQ(settingsOf(d).freqMid, 123.456);
-          d.click(OK);
+          d.click(ID_OK);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 1);
@@ -543,7 +546,7 @@ const Scenario kScenarios[] = {
      }},
 
     {"ConfirmsAtOnceWithTheSettingsAsTheyAre",
-     {[](DialogDriver &d) { d.click(CANCEL); }},
+     {[](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 1);
          EXPECT_EQ(o.settings.levelLeft, 25000) << "the bar's end is not stored back";
@@ -554,13 +557,13 @@ const Scenario kScenarios[] = {
     {"SettingsNoDialogProducesAreShownWithoutHarm",
      {previewStopped,
       [](DialogDriver &d) {
-          EXPECT_EQ(d.position(FREQ_MID_BAR), 0) << "no octave below 0 Hz";
-          EXPECT_EQ(d.text(FREQ_MID), "0");
-          EXPECT_EQ(d.position(FREQ_SIDE_BAR), 0);
-          EXPECT_EQ(d.text(FREQ_SIDE), "nan");
-          EXPECT_EQ(d.position(LEFT_BAR), 20001);
-          EXPECT_EQ(d.position(Q_MID_BAR), 0);
-          EXPECT_EQ(d.position(GAIN_SIDE_BAR), 241);
+          EXPECT_EQ(d.position(ID_FREQ_MID_BAR), 0) << "no octave below 0 Hz";
+          EXPECT_EQ(d.text(ID_FREQ_MID), "0");
+          EXPECT_EQ(d.position(ID_FREQ_SIDE_BAR), 0);
+          EXPECT_EQ(d.text(ID_FREQ_SIDE), "nan");
+          EXPECT_EQ(d.position(ID_LEVEL_LEFT_BAR), 20001);
+          EXPECT_EQ(d.position(ID_Q_MID_BAR), 0);
+          EXPECT_EQ(d.position(ID_GAIN_SIDE_BAR), 241);
       },
       [](DialogDriver &d) {
           MixerSettings s = settingsOf(d);
@@ -568,9 +571,9 @@ const Scenario kScenarios[] = {
           s.freqSide = INFINITY;
           d.instance().setSettings(s);
           d.presetNotice(106);
-          EXPECT_EQ(d.position(FREQ_MID_BAR), 0);
-          EXPECT_EQ(d.position(FREQ_SIDE_BAR), 28001);
-          d.click(CANCEL);
+          EXPECT_EQ(d.position(ID_FREQ_MID_BAR), 0);
+          EXPECT_EQ(d.position(ID_FREQ_SIDE_BAR), 28001);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.settings.freqMid, -1e300) << "only shown"; },
      2,
@@ -600,34 +603,38 @@ constexpr DWORD TAB = WS_TABSTOP, BOX = ES_RIGHT | WS_BORDER | WS_TABSTOP, MUTE 
 
 const std::vector<ExpectedControl> kControls = {
     {0xFFFF, "&Duvetta", GROUP, 4, 3, 245, 96}, {0xFFFF, "Mute", LABEL, 222, 15, 19, 10},
-    {0xFFFF, "L", LABEL, 22, 25, 8, 10}, {1045, "", BAR, 32, 25, 141, 10, TAB}, {110, "", EDIT, 180, 24, 27, 12, BOX},
-    {1065, "%", LABEL, 209, 25, 10, 10}, {1033, "", CHECK, 225, 25, 12, 9, MUTE},
-    {0xFFFF, "M", LABEL, 22, 38, 8, 10}, {1046, "", BAR, 32, 38, 141, 10, TAB}, {111, "", EDIT, 180, 37, 27, 12, BOX},
-    {1066, "%", LABEL, 209, 38, 10, 10}, {1034, "", CHECK, 225, 38, 12, 9, MUTE},
-    {0xFFFF, "S", LABEL, 22, 67, 8, 10}, {1048, "", BAR, 32, 65, 141, 10, TAB}, {112, "", EDIT, 180, 65, 27, 12, BOX},
-    {1067, "%", LABEL, 209, 67, 10, 10}, {1035, "", CHECK, 225, 66, 12, 9, MUTE},
-    {0xFFFF, "R", LABEL, 22, 78, 8, 10}, {1049, "", BAR, 32, 78, 141, 10, TAB}, {113, "", EDIT, 180, 78, 27, 12, BOX},
-    {1068, "%", LABEL, 209, 80, 10, 10}, {1036, "", CHECK, 225, 79, 12, 9, MUTE},
-    {1030, "&Lock Left/Right", CHECK, 86, 53, 64, 8},
+    {0xFFFF, "L", LABEL, 22, 25, 8, 10}, {ID_LEVEL_LEFT_BAR, "", BAR, 32, 25, 141, 10, TAB},
+    {ID_LEVEL_LEFT, "", EDIT, 180, 24, 27, 12, BOX},
+    {ID_LEVEL_LEFT_UNIT, "%", LABEL, 209, 25, 10, 10}, {ID_MUTE_LEFT, "", CHECK, 225, 25, 12, 9, MUTE},
+    {0xFFFF, "M", LABEL, 22, 38, 8, 10}, {ID_LEVEL_MID_BAR, "", BAR, 32, 38, 141, 10, TAB},
+    {ID_LEVEL_MID, "", EDIT, 180, 37, 27, 12, BOX},
+    {ID_LEVEL_MID_UNIT, "%", LABEL, 209, 38, 10, 10}, {ID_MUTE_MID, "", CHECK, 225, 38, 12, 9, MUTE},
+    {0xFFFF, "S", LABEL, 22, 67, 8, 10}, {ID_LEVEL_SIDE_BAR, "", BAR, 32, 65, 141, 10, TAB},
+    {ID_LEVEL_SIDE, "", EDIT, 180, 65, 27, 12, BOX},
+    {ID_LEVEL_SIDE_UNIT, "%", LABEL, 209, 67, 10, 10}, {ID_MUTE_SIDE, "", CHECK, 225, 66, 12, 9, MUTE},
+    {0xFFFF, "R", LABEL, 22, 78, 8, 10}, {ID_LEVEL_RIGHT_BAR, "", BAR, 32, 78, 141, 10, TAB},
+    {ID_LEVEL_RIGHT, "", EDIT, 180, 78, 27, 12, BOX},
+    {ID_LEVEL_RIGHT_UNIT, "%", LABEL, 209, 80, 10, 10}, {ID_MUTE_RIGHT, "", CHECK, 225, 79, 12, 9, MUTE},
+    {ID_LOCK, "&Lock Left/Right", CHECK, 86, 53, 64, 8},
     {0xFFFF, "MS Pa&rametric Eq", GROUP, 4, 104, 245, 115},
-    {0xFFFF, "Gain", LABEL, 7, 117, 19, 10, SS_RIGHT}, {1047, "", BAR, 32, 117, 141, 10, TAB},
-    {114, "", EDIT, 180, 116, 27, 12, BOX}, {1069, "dB", LABEL, 209, 118, 0, 0},
-    {0xFFFF, "Freq", LABEL, 7, 129, 19, 10, SS_RIGHT}, {1050, "", BAR, 32, 130, 141, 10, TAB},
-    {115, "", EDIT, 180, 129, 27, 12, BOX}, {1070, "Hz", LABEL, 209, 131, 0, 0},
-    {0xFFFF, "Q", LABEL, 7, 142, 19, 10, SS_RIGHT}, {1051, "", BAR, 32, 143, 141, 10, TAB},
-    {116, "", EDIT, 180, 142, 27, 13, BOX},
-    {1031, "&Enable Eq", CHECK, 86, 159, 64, 8},
-    {0xFFFF, "Gain", LABEL, 8, 173, 19, 10, SS_RIGHT}, {1052, "", BAR, 33, 173, 141, 10, TAB},
-    {117, "", EDIT, 180, 172, 27, 12, BOX}, {1071, "dB", LABEL, 209, 174, 0, 0},
-    {0xFFFF, "Freq", LABEL, 8, 186, 19, 10, SS_RIGHT}, {1053, "", BAR, 33, 186, 141, 10, TAB},
-    {118, "", EDIT, 180, 184, 27, 12, BOX}, {1072, "Hz", LABEL, 209, 186, 0, 0},
-    {0xFFFF, "Q", LABEL, 8, 199, 19, 10, SS_RIGHT}, {1054, "", BAR, 33, 199, 141, 10, TAB},
-    {119, "", EDIT, 180, 196, 27, 12, BOX},
+    {0xFFFF, "Gain", LABEL, 7, 117, 19, 10, SS_RIGHT}, {ID_GAIN_MID_BAR, "", BAR, 32, 117, 141, 10, TAB},
+    {ID_GAIN_MID, "", EDIT, 180, 116, 27, 12, BOX}, {ID_GAIN_MID_UNIT, "dB", LABEL, 209, 118, 0, 0},
+    {0xFFFF, "Freq", LABEL, 7, 129, 19, 10, SS_RIGHT}, {ID_FREQ_MID_BAR, "", BAR, 32, 130, 141, 10, TAB},
+    {ID_FREQ_MID, "", EDIT, 180, 129, 27, 12, BOX}, {ID_FREQ_MID_UNIT, "Hz", LABEL, 209, 131, 0, 0},
+    {0xFFFF, "Q", LABEL, 7, 142, 19, 10, SS_RIGHT}, {ID_Q_MID_BAR, "", BAR, 32, 143, 141, 10, TAB},
+    {ID_Q_MID, "", EDIT, 180, 142, 27, 13, BOX},
+    {ID_ENABLE_EQ, "&Enable Eq", CHECK, 86, 159, 64, 8},
+    {0xFFFF, "Gain", LABEL, 8, 173, 19, 10, SS_RIGHT}, {ID_GAIN_SIDE_BAR, "", BAR, 33, 173, 141, 10, TAB},
+    {ID_GAIN_SIDE, "", EDIT, 180, 172, 27, 12, BOX}, {ID_GAIN_SIDE_UNIT, "dB", LABEL, 209, 174, 0, 0},
+    {0xFFFF, "Freq", LABEL, 8, 186, 19, 10, SS_RIGHT}, {ID_FREQ_SIDE_BAR, "", BAR, 33, 186, 141, 10, TAB},
+    {ID_FREQ_SIDE, "", EDIT, 180, 184, 27, 12, BOX}, {ID_FREQ_SIDE_UNIT, "Hz", LABEL, 209, 186, 0, 0},
+    {0xFFFF, "Q", LABEL, 8, 199, 19, 10, SS_RIGHT}, {ID_Q_SIDE_BAR, "", BAR, 33, 199, 141, 10, TAB},
+    {ID_Q_SIDE, "", EDIT, 180, 196, 27, 12, BOX},
     {0xFFFF, "M", LABEL, 230, 131, 8, 10}, {0xFFFF, "S", LABEL, 230, 186, 8, 10},
-    {1032, "", FRAME, 257, 3, 102, 133}, {1056, "&Bypass", CHECK, 274, 195, 38, 8},
-    {9, "&Preview", PUSH, 273, 205, 40, 14, WS_GROUP}, {1, "OK", DEFAULT_PUSH, 319, 154, 40, 14, WS_GROUP},
-    {8, "Close", PUSH, 319, 171, 40, 14, WS_GROUP}, {2, "Cancel", PUSH, 319, 188, 40, 14},
-    {300, "&Help", PUSH, 319, 205, 40, 14},
+    {ID_PRESET_FRAME, "", FRAME, 257, 3, 102, 133}, {ID_BYPASS, "&Bypass", CHECK, 274, 195, 38, 8},
+    {ID_PREVIEW, "&Preview", PUSH, 273, 205, 40, 14, WS_GROUP}, {ID_OK, "OK", DEFAULT_PUSH, 319, 154, 40, 14, WS_GROUP},
+    {ID_CLOSE, "Close", PUSH, 319, 171, 40, 14, WS_GROUP}, {ID_CANCEL, "Cancel", PUSH, 319, 188, 40, 14},
+    {ID_HELP, "&Help", PUSH, 319, 205, 40, 14},
 };
 
 TEST(DuvettaDialogTemplate, MatchesTheControlTable)

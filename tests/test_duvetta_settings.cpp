@@ -1,7 +1,5 @@
-// duvetta describes itself, writes its defaults, hands its settings on to
-// another instance and registers its factory presets.
-#include <gmock/gmock.h>
-
+// duvetta hands its settings on to another instance and registers its
+// factory presets (its query record and defaults are in test_identity.cpp).
 #include <cstring>
 
 #include "duvetta/settings.h"
@@ -11,42 +9,6 @@ namespace xfm::test {
 namespace {
 
 const Library &duvetta() { return plugin("duvetta"); }
-
-TEST(DuvettaSettings, DescribesItself)
-{
-    XfmQueryInfo info;
-    std::memset(&info, 0xAB, sizeof info);
-    int32_t result = duvetta().query(&info);
-
-    EXPECT_EQ(result & 0xFFFF, 0x485);
-    EXPECT_STREQ(info.menuPath, "Amplitude\\Duvetta");
-    EXPECT_STREQ(info.description, "Mix L, R, M and S components.");
-    EXPECT_GT(std::strlen(info.copyright), 0u);
-    EXPECT_EQ(info.formatWord, 40);
-    EXPECT_EQ(info.notWritten[0], 0xAB);
-    EXPECT_EQ(info.notWritten[1], 0xAB);
-    EXPECT_EQ(info.flags, 0x38015);
-    EXPECT_EQ(info.settingsSize, 80);
-    EXPECT_STREQ(info.paramTypes, "llllllddllllllllll");
-    EXPECT_STREQ(info.presetMask, "yyyyyyyyyyyynnnnnn");
-}
-
-TEST(DuvettaSettings, InitWritesEveryDefault)
-{
-    Instance instance(duvetta());
-    instance.setSettingsBytes(std::vector<std::byte>(sizeof(MixerSettings), std::byte{0xA5}));
-    ASSERT_EQ(instance.init(), 1);
-
-    const auto s = instance.settings<MixerSettings>();
-    const int32_t integers[] = {s.levelLeft, s.levelRight, s.levelMid, s.levelSide, s.gainMid, s.gainSide,
-                                s.qMid, s.qSide, s.enableEq, s.lockLeftRight, s.muteLeft, s.muteRight,
-                                s.muteMid, s.muteSide, s.previewActive, s.bypass};
-    const int32_t expected[] = {10000, 10000, 10000, 10000, 120, 120, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0};
-    EXPECT_THAT(integers, testing::ElementsAreArray(expected));
-    EXPECT_EQ(s.freqMid, 1000.0);
-    EXPECT_EQ(s.freqSide, 1000.0);
-    EXPECT_EQ(instance.settingsBlock().lockCount(), 0u);
-}
 
 MixerSettings distinctValues(int32_t base, double real)
 {

@@ -1,4 +1,5 @@
-// framlet trims the selection to whole CD sectors and does nothing else.
+// framlet trims the selection to whole CD sectors and does nothing else (its
+// query record is in test_identity.cpp).
 #include <cstring>
 
 #include "tests/support.h"
@@ -7,24 +8,6 @@ namespace xfm::test {
 namespace {
 
 const Library &framlet() { return plugin("framlet"); }
-
-TEST(Framlet, DescribesItself)
-{
-    XfmQueryInfo info;
-    std::memset(&info, 0xAB, sizeof info);
-    int32_t result = framlet().query(&info);
-
-    EXPECT_EQ(result & 0xFFFF, 0x485);
-    EXPECT_STREQ(info.menuPath, "Special\\Framlet");
-    EXPECT_STREQ(info.description, "2352*n bytes select.");
-    EXPECT_EQ(info.formatWord, 12);
-    EXPECT_EQ(info.notWritten[0], 0xAB);
-    EXPECT_EQ(info.notWritten[1], 0xAB);
-    EXPECT_EQ(info.flags, 0x211);
-    EXPECT_EQ(info.settingsSize, 8);
-    EXPECT_STREQ(info.paramTypes, "ll");
-    EXPECT_STREQ(info.presetMask, "nn");
-}
 
 struct TrimCase {
     uint16_t blockAlign;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "glistra/settings.h"
+#include "glistra/dialog_ids.h"
 #include "host/dialog.h"
 #include "tests/dialog_support.h"
 
@@ -19,39 +20,31 @@ namespace {
 using Outcome = DialogOutcome<StimulatorSettings>;
 using Scenario = DialogScenario<StimulatorSettings>;
 
-// Ids of the dialog's controls.
-enum {
-    OK = 1, CANCEL = 2, CLOSE = 8, PREVIEW = 9, HELP = 300,
-    DRIVE_L_BAR = 1045, DRIVE_R_BAR = 1049, CUTOFF_L_BAR = 1061, CUTOFF_R_BAR = 1048, SPREAD_BAR = 1051,
-    MIX_L_BAR = 1046, MIX_R_BAR = 1050,
-    DRIVE_L = 110, DRIVE_R = 113, CUTOFF_L = 111, CUTOFF_R = 112, SPREAD = 116, MIX_L = 114, MIX_R = 115,
-    LOCK = 1030, EFFECT_ONLY = 1031, BYPASS = 1056, PANEL_NAME = 1005,
-};
-
 const Scenario kScenarios[] = {
     {"OpensShowingTheSettings",
      {previewStopped,
       [](DialogDriver &d) {
-          for (int bar : {DRIVE_L_BAR, DRIVE_R_BAR, CUTOFF_L_BAR, CUTOFF_R_BAR, SPREAD_BAR, MIX_L_BAR, MIX_R_BAR}) {
+          for (int bar : {ID_DRIVE_LEFT_BAR, ID_DRIVE_RIGHT_BAR, ID_CUTOFF_LEFT_BAR, ID_CUTOFF_RIGHT_BAR, ID_SPREAD_BAR,
+                          ID_MIX_LEFT_BAR, ID_MIX_RIGHT_BAR}) {
               SCROLLINFO info = d.scrollInfo(bar);
               EXPECT_EQ(info.nMin, 0) << bar;
               EXPECT_EQ(info.nMax, 22000) << bar;
               EXPECT_EQ(info.nPage, 2000u) << bar;
           }
-          EXPECT_EQ(d.position(DRIVE_L_BAR), 4000);
-          EXPECT_EQ(d.position(CUTOFF_R_BAR), 12000);
-          EXPECT_EQ(d.position(MIX_R_BAR), 17060);
-          EXPECT_EQ(d.text(DRIVE_L), "20.0");
-          EXPECT_EQ(d.text(CUTOFF_L), "5000");
-          EXPECT_EQ(d.text(CUTOFF_R), "11000");
-          EXPECT_EQ(d.text(MIX_R), "85.3");
-          EXPECT_EQ(d.text(SPREAD), "100.0");
-          EXPECT_EQ(d.text(PREVIEW), "&Preview");
-          EXPECT_FALSE(d.checked(LOCK));
-          EXPECT_TRUE(d.checked(EFFECT_ONLY));
-          EXPECT_TRUE(d.checked(BYPASS));
-          EXPECT_TRUE(d.visible(DRIVE_R_BAR));
-          EXPECT_TRUE(d.visible(LOCK));
+          EXPECT_EQ(d.position(ID_DRIVE_LEFT_BAR), 4000);
+          EXPECT_EQ(d.position(ID_CUTOFF_RIGHT_BAR), 12000);
+          EXPECT_EQ(d.position(ID_MIX_RIGHT_BAR), 17060);
+          EXPECT_EQ(d.text(ID_DRIVE_LEFT), "20.0");
+          EXPECT_EQ(d.text(ID_CUTOFF_LEFT), "5000");
+          EXPECT_EQ(d.text(ID_CUTOFF_RIGHT), "11000");
+          EXPECT_EQ(d.text(ID_MIX_RIGHT), "85.3");
+          EXPECT_EQ(d.text(ID_SPREAD), "100.0");
+          EXPECT_EQ(d.text(ID_PREVIEW), "&Preview");
+          EXPECT_FALSE(d.checked(ID_LOCK));
+          EXPECT_TRUE(d.checked(ID_EFFECT_ONLY));
+          EXPECT_TRUE(d.checked(ID_BYPASS));
+          EXPECT_TRUE(d.visible(ID_DRIVE_RIGHT_BAR));
+          EXPECT_TRUE(d.visible(ID_LOCK));
           // The state attached to the window.
           auto *state = reinterpret_cast<const DialogState *>(GetWindowLongPtrA(d.dialog(), GWLP_USERDATA));
           ASSERT_NE(state, nullptr);
@@ -60,7 +53,7 @@ const Scenario kScenarios[] = {
           EXPECT_EQ(state->settingsHandle, d.instance().context().settingsHandle);
           EXPECT_EQ(d.instance().settingsBlock().lockCount(), 1u) << "held while the dialog is open";
       },
-      [](DialogDriver &d) { d.click(CANCEL); }},
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 0);
          EXPECT_EQ(o.instance.context().dialogWindow, o.driver.dialog());
@@ -73,8 +66,8 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(panel.size, int32_t(sizeof(PresetPanel)));
          EXPECT_EQ(panel.sectionName, "Glistra v1.1");
          EXPECT_EQ(panel.dialogWindow, o.driver.dialog());
-         EXPECT_EQ(panel.commandId, 1026);
-         EXPECT_EQ(panel.frameId, 1032);
+         EXPECT_EQ(panel.commandId, ID_HOST_PRESETS);
+         EXPECT_EQ(panel.frameId, ID_PRESET_FRAME);
          EXPECT_TRUE(panel.zeroPadding);
          EXPECT_EQ(o.count(Call::Kind::StopPreview), 0u) << "Cancel leaves the preview alone";
      },
@@ -84,7 +77,7 @@ const Scenario kScenarios[] = {
      }},
 
     {"ConfirmsAtOnceWhenTheHostSetsBit31",
-     {[](DialogDriver &d) { d.click(CANCEL); }},
+     {[](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 1);
          EXPECT_FALSE(o.driver.leftOpen());
@@ -94,7 +87,7 @@ const Scenario kScenarios[] = {
      2, [](StimulatorSettings &s) { s.mixLeft = 25000; }, XFM_FLAG_CONFIRM_AT_ONCE},
 
     {"OkStoresTheControls",
-     {previewStopped, [](DialogDriver &d) { d.click(OK); }},
+     {previewStopped, [](DialogDriver &d) { d.click(ID_OK); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 1);
          EXPECT_EQ(o.settings.cutoffLeft, 20001);
@@ -103,7 +96,7 @@ const Scenario kScenarios[] = {
      2, [](StimulatorSettings &s) { s.cutoffLeft = 30000; }},
 
     {"CloseStoresTheControlsToo",
-     {previewStopped, [](DialogDriver &d) { d.click(EFFECT_ONLY); }, [](DialogDriver &d) { d.click(CLOSE); }},
+     {previewStopped, [](DialogDriver &d) { d.click(ID_EFFECT_ONLY); }, [](DialogDriver &d) { d.click(ID_CLOSE); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 2);
          EXPECT_EQ(o.settings.effectOnly, 1);
@@ -111,7 +104,8 @@ const Scenario kScenarios[] = {
      }},
 
     {"CancelKeepsWhatWasAlreadyWritten",
-     {previewStopped, [](DialogDriver &d) { d.type(DRIVE_L, "30"); }, [](DialogDriver &d) { d.click(CANCEL); }},
+     {previewStopped, [](DialogDriver &d) { d.type(ID_DRIVE_LEFT, "30"); },
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 0);
          EXPECT_EQ(o.settings.driveLeft, 6000);
@@ -128,19 +122,19 @@ const Scenario kScenarios[] = {
     {"ReturnInTheHostsPanelGoesToTheHost",
      {previewStopped,
       [](DialogDriver &d) {
-          d.focus(PANEL_NAME);
+          d.focus(ID_HOST_PANEL_FOCUS);
           d.pressKey(VK_RETURN);
       },
       [](DialogDriver &) {},  // the dialog posted its command behind the key
       [](DialogDriver &d) {
           EXPECT_TRUE(IsWindow(d.dialog())) << "the dialog stays open";
-          HWND panel = d.item(PANEL_NAME);
+          HWND panel = d.item(ID_HOST_PANEL_FOCUS);
           LPARAM expected = LPARAM((reinterpret_cast<uintptr_t>(panel) & 0xFFFF) | (2u << 16));
           auto posted = std::find_if(d.messages.begin(), d.messages.end(), [&](const DialogDriver::Message &m) {
-              return m.message == WM_COMMAND && m.wParam == PANEL_NAME && m.lParam == expected;
+              return m.message == WM_COMMAND && m.wParam == ID_HOST_PANEL_FOCUS && m.lParam == expected;
           });
           EXPECT_NE(posted, d.messages.end()) << "the host gets command 1005";
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 0);
@@ -148,12 +142,12 @@ const Scenario kScenarios[] = {
      }},
 
     {"HelpButtonAndF1OpenTheHostsHelp",
-     {previewStopped, [](DialogDriver &d) { d.click(HELP); },
+     {previewStopped, [](DialogDriver &d) { d.click(ID_HELP); },
       [](DialogDriver &d) {
-          d.focus(MIX_L);
+          d.focus(ID_MIX_LEFT);
           d.pressF1();
       },
-      [](DialogDriver &d) { d.click(CANCEL); }},
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          auto help = o.calls(Call::Kind::Help);
          ASSERT_EQ(help.size(), 2u);
@@ -168,22 +162,22 @@ const Scenario kScenarios[] = {
     {"PreviewFollowsTheHostsNotices",
      {previewStopped,
       [](DialogDriver &d) {
-          d.click(PREVIEW);
-          EXPECT_EQ(d.text(PREVIEW), "&Preview") << "until the host says it started";
+          d.click(ID_PREVIEW);
+          EXPECT_EQ(d.text(ID_PREVIEW), "&Preview") << "until the host says it started";
       },
       [](DialogDriver &d) {
           d.previewNotice(1);
-          EXPECT_EQ(d.text(PREVIEW), "&Stop");
+          EXPECT_EQ(d.text(ID_PREVIEW), "&Stop");
           d.previewNotice(5);
-          EXPECT_EQ(d.text(PREVIEW), "&Stop") << "code 5 means nothing";
+          EXPECT_EQ(d.text(ID_PREVIEW), "&Stop") << "code 5 means nothing";
       },
-      [](DialogDriver &d) { d.click(PREVIEW); },
+      [](DialogDriver &d) { d.click(ID_PREVIEW); },
       [](DialogDriver &d) {
           d.previewNotice(3);
-          EXPECT_EQ(d.text(PREVIEW), "&Preview");
+          EXPECT_EQ(d.text(ID_PREVIEW), "&Preview");
           d.previewNotice(4);
       },
-      [](DialogDriver &d) { d.click(CANCEL); }},
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          auto started = o.calls(Call::Kind::StartPreview);
          ASSERT_EQ(started.size(), 1u);
@@ -194,17 +188,17 @@ const Scenario kScenarios[] = {
      }},
 
     {"PreviewActiveIsSetByTheButtonAndTheStartNotice",
-     {previewStopped, [](DialogDriver &d) { d.click(PREVIEW); }, [](DialogDriver &d) { d.click(CANCEL); }},
+     {previewStopped, [](DialogDriver &d) { d.click(ID_PREVIEW); }, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) { EXPECT_EQ(o.settings.previewActive, 1); }},
 
     {"BypassTellsAPlayingPreviewOnly",
-     {previewStopped, [](DialogDriver &d) { d.click(BYPASS); },
+     {previewStopped, [](DialogDriver &d) { d.click(ID_BYPASS); },
       [](DialogDriver &d) {
           EXPECT_EQ(d.instance().callsOf(Call::Kind::PreviewChanged).size(), 0u);
           previewPlaying(d);
-          d.click(BYPASS);
+          d.click(ID_BYPASS);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          auto changed = o.calls(Call::Kind::PreviewChanged);
          ASSERT_EQ(changed.size(), 1u);
@@ -213,19 +207,19 @@ const Scenario kScenarios[] = {
      }},
 
     {"LeavingAnEditBoxAsksTheHostOnceAndChangesNothing",
-     {previewStopped, [](DialogDriver &d) { d.focus(DRIVE_L); },
+     {previewStopped, [](DialogDriver &d) { d.focus(ID_DRIVE_LEFT); },
       [](DialogDriver &d) {
           d.instance().calls.clear();
-          d.focus(EFFECT_ONLY);
+          d.focus(ID_EFFECT_ONLY);
       },
       [](DialogDriver &d) {
           auto asked = d.instance().callsOf(Call::Kind::EditValue);
           ASSERT_EQ(asked.size(), 1u);
-          EXPECT_EQ(asked[0].a, int64_t(MAKEWPARAM(DRIVE_L, EN_KILLFOCUS)));
+          EXPECT_EQ(asked[0].a, int64_t(MAKEWPARAM(ID_DRIVE_LEFT, EN_KILLFOCUS)));
           EXPECT_EQ(asked[0].low, 0.0);
           EXPECT_EQ(asked[0].high, 100.0);
           EXPECT_EQ(d.instance().calls.size(), 1u) << "and nothing else";
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.settings.driveLeft, 10000); }},
 
@@ -233,7 +227,7 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           d.instance().calls.clear();
-          d.type(DRIVE_L, "90");
+          d.type(ID_DRIVE_LEFT, "90");
       },
       [](DialogDriver &d) {
           // Every notice of either box goes to the host; the typed change is
@@ -241,18 +235,21 @@ const Scenario kScenarios[] = {
           std::vector<int64_t> asked;
           for (const Call &call : d.instance().callsOf(Call::Kind::EditValue))
               asked.push_back(call.a);
-          EXPECT_EQ(asked, (std::vector<int64_t>{MAKEWPARAM(DRIVE_L, EN_SETFOCUS), MAKEWPARAM(DRIVE_L, EN_UPDATE),
-                                                 MAKEWPARAM(DRIVE_L, EN_CHANGE), MAKEWPARAM(DRIVE_L, EN_CHANGE),
-                                                 MAKEWPARAM(DRIVE_R, EN_UPDATE), MAKEWPARAM(DRIVE_R, EN_CHANGE)}));
-          EXPECT_EQ(d.position(DRIVE_L_BAR), 18000);
-          EXPECT_EQ(d.position(DRIVE_R_BAR), 18000);
-          EXPECT_EQ(d.text(DRIVE_R), "90") << "the typed text, not a reformatted number";
-          EXPECT_EQ(d.text(DRIVE_L), "90");
-          d.type(CUTOFF_R, "8000.5");
+          EXPECT_EQ(asked,
+                    (std::vector<int64_t>{MAKEWPARAM(ID_DRIVE_LEFT, EN_SETFOCUS), MAKEWPARAM(ID_DRIVE_LEFT, EN_UPDATE),
+                                                 MAKEWPARAM(ID_DRIVE_LEFT, EN_CHANGE),
+                                                 MAKEWPARAM(ID_DRIVE_LEFT, EN_CHANGE),
+                                                 MAKEWPARAM(ID_DRIVE_RIGHT, EN_UPDATE),
+                                                 MAKEWPARAM(ID_DRIVE_RIGHT, EN_CHANGE)}));
+          EXPECT_EQ(d.position(ID_DRIVE_LEFT_BAR), 18000);
+          EXPECT_EQ(d.position(ID_DRIVE_RIGHT_BAR), 18000);
+          EXPECT_EQ(d.text(ID_DRIVE_RIGHT), "90") << "the typed text, not a reformatted number";
+          EXPECT_EQ(d.text(ID_DRIVE_LEFT), "90");
+          d.type(ID_CUTOFF_RIGHT, "8000.5");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(CUTOFF_L), "8000.5");
-          d.click(CANCEL);
+          EXPECT_EQ(d.text(ID_CUTOFF_LEFT), "8000.5");
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.driveLeft, 18000);
@@ -262,14 +259,14 @@ const Scenario kScenarios[] = {
      }},
 
     {"TypingWithLockOffTouchesOneSide",
-     {previewStopped, [](DialogDriver &d) { d.type(MIX_L, "12.5"); },
+     {previewStopped, [](DialogDriver &d) { d.type(ID_MIX_LEFT, "12.5"); },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(MIX_R), "50.0");
-          EXPECT_EQ(d.position(MIX_R_BAR), 10000);
-          EXPECT_EQ(d.position(MIX_L_BAR), 2500);
-          d.type(SPREAD, "25");
+          EXPECT_EQ(d.text(ID_MIX_RIGHT), "50.0");
+          EXPECT_EQ(d.position(ID_MIX_RIGHT_BAR), 10000);
+          EXPECT_EQ(d.position(ID_MIX_LEFT_BAR), 2500);
+          d.type(ID_SPREAD, "25");
       },
-      [](DialogDriver &d) { d.click(CANCEL); }},
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.mixLeft, 2500);
          EXPECT_EQ(o.settings.mixRight, 10000);
@@ -281,23 +278,23 @@ const Scenario kScenarios[] = {
     {"TypedValuesAreLimitedToTheMaximumOnly",
      {previewStopped,
       [](DialogDriver &d) {
-          d.type(DRIVE_L, "120");
-          EXPECT_EQ(d.text(DRIVE_L), "120") << "the box keeps what was typed";
+          d.type(ID_DRIVE_LEFT, "120");
+          EXPECT_EQ(d.text(ID_DRIVE_LEFT), "120") << "the box keeps what was typed";
       },
       [](DialogDriver &d) {
           EXPECT_EQ(d.instance().settings<StimulatorSettings>().driveLeft, 20000);
-          d.type(MIX_L, "-5");
+          d.type(ID_MIX_LEFT, "-5");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(d.instance().settings<StimulatorSettings>().mixLeft, -1000);
-          EXPECT_EQ(d.position(MIX_L_BAR), 0);
-          d.type(CUTOFF_L, "7500");
+          EXPECT_EQ(d.position(ID_MIX_LEFT_BAR), 0);
+          d.type(ID_CUTOFF_LEFT, "7500");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(d.instance().settings<StimulatorSettings>().cutoffLeft, 5000);
-          d.type(CUTOFF_L, "20000");
+          d.type(ID_CUTOFF_LEFT, "20000");
       },
-      [](DialogDriver &d) { d.click(CANCEL); }},
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.cutoffLeft, 20000);
          EXPECT_EQ(o.settings.cutoffRight, 20000);
@@ -307,26 +304,26 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           bool ownBrush = true;
-          EXPECT_EQ(d.textColor(DRIVE_L, &ownBrush), RGB(0, 0, 0));
+          EXPECT_EQ(d.textColor(ID_DRIVE_LEFT, &ownBrush), RGB(0, 0, 0));
           EXPECT_FALSE(ownBrush);
-          d.type(DRIVE_L, "abc");
+          d.type(ID_DRIVE_LEFT, "abc");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.instance().context().highlightEditId, DRIVE_L);
+          EXPECT_EQ(d.instance().context().highlightEditId, ID_DRIVE_LEFT);
           bool ownBrush = false;
-          EXPECT_EQ(d.textColor(DRIVE_L, &ownBrush), RGB(255, 0, 0));
+          EXPECT_EQ(d.textColor(ID_DRIVE_LEFT, &ownBrush), RGB(255, 0, 0));
           EXPECT_TRUE(ownBrush) << "on the white stock brush";
-          EXPECT_EQ(d.textColor(MIX_L), RGB(0, 0, 0));
-          d.type(DRIVE_L, "150");
+          EXPECT_EQ(d.textColor(ID_MIX_LEFT), RGB(0, 0, 0));
+          d.type(ID_DRIVE_LEFT, "150");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.textColor(DRIVE_L), RGB(255, 0, 0)) << "out of range";
-          d.type(DRIVE_L, "40");
+          EXPECT_EQ(d.textColor(ID_DRIVE_LEFT), RGB(255, 0, 0)) << "out of range";
+          d.type(ID_DRIVE_LEFT, "40");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(d.instance().context().highlightEditId, 0);
-          EXPECT_EQ(d.textColor(DRIVE_L), RGB(0, 0, 0));
-          d.click(CANCEL);
+          EXPECT_EQ(d.textColor(ID_DRIVE_LEFT), RGB(0, 0, 0));
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.settings.driveLeft, 8000); },
      // Unlocked: under Lock the host would be asked about the partner box
@@ -337,21 +334,21 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           previewPlaying(d);
-          d.scroll(DRIVE_L_BAR, SB_THUMBTRACK, 20001);
+          d.scroll(ID_DRIVE_LEFT_BAR, SB_THUMBTRACK, 20001);
       },
       [](DialogDriver &d) {
           auto s = d.instance().settings<StimulatorSettings>();
           EXPECT_EQ(s.driveLeft, 20001);
           EXPECT_EQ(s.driveRight, 20001);
-          EXPECT_EQ(d.text(DRIVE_L), "100.0");
-          EXPECT_EQ(d.position(DRIVE_R_BAR), 20001);
-          d.scroll(DRIVE_L_BAR, SB_ENDSCROLL);
+          EXPECT_EQ(d.text(ID_DRIVE_LEFT), "100.0");
+          EXPECT_EQ(d.position(ID_DRIVE_RIGHT_BAR), 20001);
+          d.scroll(ID_DRIVE_LEFT_BAR, SB_ENDSCROLL);
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.position(DRIVE_L_BAR), 20000);
-          d.dragThumb(SPREAD_BAR, 30000);
+          EXPECT_EQ(d.position(ID_DRIVE_LEFT_BAR), 20000);
+          d.dragThumb(ID_SPREAD_BAR, 30000);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.driveLeft, 20000);
          EXPECT_EQ(o.settings.driveRight, 20000);
@@ -362,17 +359,17 @@ const Scenario kScenarios[] = {
     {"LineAndPageStepsStayWithinTheRange",
      {previewStopped,
       [](DialogDriver &d) {
-          d.scroll(MIX_L_BAR, SB_PAGERIGHT);
-          d.scroll(MIX_R_BAR, SB_LINELEFT);
-          d.scroll(SPREAD_BAR, SB_PAGELEFT);
-          d.scroll(CUTOFF_L_BAR, SB_LINERIGHT);
-          d.scroll(CUTOFF_R_BAR, SB_THUMBPOSITION, 3);
+          d.scroll(ID_MIX_LEFT_BAR, SB_PAGERIGHT);
+          d.scroll(ID_MIX_RIGHT_BAR, SB_LINELEFT);
+          d.scroll(ID_SPREAD_BAR, SB_PAGELEFT);
+          d.scroll(ID_CUTOFF_LEFT_BAR, SB_LINERIGHT);
+          d.scroll(ID_CUTOFF_RIGHT_BAR, SB_THUMBPOSITION, 3);
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(MIX_L), "100.0");
-          EXPECT_EQ(d.text(MIX_R), "0");
-          EXPECT_EQ(d.text(CUTOFF_L), "5005");
-          d.click(CANCEL);
+          EXPECT_EQ(d.text(ID_MIX_LEFT), "100.0");
+          EXPECT_EQ(d.text(ID_MIX_RIGHT), "0");
+          EXPECT_EQ(d.text(ID_CUTOFF_LEFT), "5005");
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.mixLeft, 20000);
@@ -390,18 +387,18 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           previewPlaying(d);
-          d.click(LOCK);
+          d.click(ID_LOCK);
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.position(MIX_R_BAR), 3000);
-          EXPECT_EQ(d.position(DRIVE_R_BAR), 4000);
-          EXPECT_EQ(d.position(CUTOFF_R_BAR), 5000);
-          EXPECT_EQ(d.text(MIX_R), "15.0");
-          EXPECT_EQ(d.text(DRIVE_R), "20.0");
-          EXPECT_EQ(d.text(CUTOFF_R), "7500");
-          d.click(LOCK);
+          EXPECT_EQ(d.position(ID_MIX_RIGHT_BAR), 3000);
+          EXPECT_EQ(d.position(ID_DRIVE_RIGHT_BAR), 4000);
+          EXPECT_EQ(d.position(ID_CUTOFF_RIGHT_BAR), 5000);
+          EXPECT_EQ(d.text(ID_MIX_RIGHT), "15.0");
+          EXPECT_EQ(d.text(ID_DRIVE_RIGHT), "20.0");
+          EXPECT_EQ(d.text(ID_CUTOFF_RIGHT), "7500");
+          d.click(ID_LOCK);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.mixRight, 3000);
          EXPECT_EQ(o.settings.driveRight, 4000);
@@ -418,14 +415,19 @@ const Scenario kScenarios[] = {
     {"MonoHidesTheRightChannel",
      {previewStopped,
       [](DialogDriver &d) {
-          for (int id : {1049, 1050, 1048, 1051, 113, 115, 112, 116, 1030, 1078, 1079, 1068, 1080, 1081, 1067, 1071,
-                         1082, 1083, 1070, 1084})
+          for (int id : {ID_DRIVE_RIGHT_BAR, ID_MIX_RIGHT_BAR, ID_CUTOFF_RIGHT_BAR, ID_SPREAD_BAR, ID_DRIVE_RIGHT,
+                         ID_MIX_RIGHT, ID_CUTOFF_RIGHT, ID_SPREAD, ID_LOCK, ID_DRIVE_LEFT_LETTER, ID_DRIVE_RIGHT_LETTER,
+                         ID_DRIVE_RIGHT_UNIT, ID_CUTOFF_LEFT_LETTER, ID_CUTOFF_RIGHT_LETTER, ID_CUTOFF_RIGHT_UNIT,
+                         ID_SPREAD_UNIT,
+                         ID_MIX_LEFT_LETTER, ID_MIX_RIGHT_LETTER, ID_MIX_RIGHT_UNIT, ID_SPREAD_HEADING})
               EXPECT_FALSE(d.visible(id)) << id;
-          for (int id : {1045, 1061, 1046, 110, 111, 114, 1065, 1066, 1069, 1031, 1056, 9, 1, 8, 2, 300})
+          for (int id : {ID_DRIVE_LEFT_BAR, ID_CUTOFF_LEFT_BAR, ID_MIX_LEFT_BAR, ID_DRIVE_LEFT, ID_CUTOFF_LEFT,
+                         ID_MIX_LEFT, ID_DRIVE_LEFT_UNIT, ID_CUTOFF_LEFT_UNIT, ID_MIX_LEFT_UNIT, ID_EFFECT_ONLY,
+                         ID_BYPASS, ID_PREVIEW, ID_OK, ID_CLOSE, ID_CANCEL, ID_HELP})
               EXPECT_TRUE(d.visible(id)) << id;
-          d.click(LOCK);
+          d.click(ID_LOCK);
           EXPECT_EQ(d.refused.size(), 1u) << "nobody can tick a hidden box";
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.result, 0); },
      1},
@@ -437,15 +439,15 @@ const Scenario kScenarios[] = {
           d.recallPreset("Wider Stereo Image,3,10000,10000,12000,12000,4000,4000,18000,1,0");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(SPREAD), "90.0");
-          EXPECT_EQ(d.text(CUTOFF_L), "7000");
-          EXPECT_EQ(d.text(CUTOFF_R), "7000");
-          EXPECT_EQ(d.text(DRIVE_L), "60.0");
-          EXPECT_EQ(d.position(SPREAD_BAR), 18000);
-          EXPECT_TRUE(d.checked(LOCK));
-          EXPECT_FALSE(d.checked(EFFECT_ONLY));
+          EXPECT_EQ(d.text(ID_SPREAD), "90.0");
+          EXPECT_EQ(d.text(ID_CUTOFF_LEFT), "7000");
+          EXPECT_EQ(d.text(ID_CUTOFF_RIGHT), "7000");
+          EXPECT_EQ(d.text(ID_DRIVE_LEFT), "60.0");
+          EXPECT_EQ(d.position(ID_SPREAD_BAR), 18000);
+          EXPECT_TRUE(d.checked(ID_LOCK));
+          EXPECT_FALSE(d.checked(ID_EFFECT_ONLY));
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 1u);
          EXPECT_EQ(o.settings.bypass, 1) << "bypass is not part of a preset";
@@ -461,7 +463,7 @@ const Scenario kScenarios[] = {
           d.instance().setSettings(s);
           d.presetNotice(101);
       },
-      [](DialogDriver &d) { d.click(CANCEL); }},
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.mixLeft, 10000);
          EXPECT_EQ(o.settings.effectOnly, 0);
@@ -471,9 +473,9 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           previewPlaying(d);
-          d.click(EFFECT_ONLY);
+          d.click(ID_EFFECT_ONLY);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.effectOnly, 1);
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 1u);
@@ -501,24 +503,31 @@ constexpr auto PUSH = ControlKind::Push, DEFAULT_PUSH = ControlKind::DefaultPush
                BAR = ControlKind::Bar, EDIT = ControlKind::Edit;
 
 const std::vector<ExpectedControl> kControls = {
-    {1, "OK", DEFAULT_PUSH, 300, 138, 40, 14}, {8, "Close", PUSH, 300, 154, 40, 14},
-    {2, "Cancel", PUSH, 300, 172, 40, 14}, {300, "&Help", PUSH, 300, 189, 40, 14},
-    {9, "&Preview", PUSH, 252, 189, 40, 14}, {0xFFFF, "S&timulator", GROUP, 4, 2, 218, 128},
-    {0xFFFF, "D&rive", LABEL, 28, 16, 0, 0}, {1078, "L", LABEL, 15, 27, 0, 0}, {1045, "", BAR, 28, 26, 141, 10},
-    {1079, "R", LABEL, 15, 39, 0, 0}, {1049, "", BAR, 28, 38, 141, 10},
-    {0xFFFF, "Cutof&f", LABEL, 28, 55, 0, 0}, {1080, "L", LABEL, 15, 66, 0, 0}, {1061, "", BAR, 28, 65, 141, 10},
-    {1081, "R", LABEL, 15, 78, 0, 0}, {1048, "", BAR, 28, 77, 141, 10},
-    {1084, "Stereo Sprea&d", LABEL, 28, 102, 0, 0}, {1051, "", BAR, 28, 112, 141, 10},
-    {0xFFFF, "Mi&x", LABEL, 28, 142, 0, 0}, {1082, "L", LABEL, 15, 153, 0, 0}, {1046, "", BAR, 28, 152, 141, 10},
-    {1083, "R", LABEL, 15, 165, 0, 0}, {1050, "", BAR, 28, 164, 141, 10},
-    {110, "", EDIT, 176, 25, 27, 12}, {113, "", EDIT, 176, 38, 27, 12}, {111, "", EDIT, 176, 64, 27, 12},
-    {112, "", EDIT, 176, 77, 27, 12}, {116, "", EDIT, 176, 111, 27, 12}, {114, "", EDIT, 176, 150, 27, 12},
-    {115, "", EDIT, 176, 163, 27, 12},
-    {1065, "%", LABEL, 206, 26, 0, 0}, {1068, "%", LABEL, 206, 40, 0, 0}, {1066, "Hz", LABEL, 206, 65, 0, 0},
-    {1067, "Hz", LABEL, 206, 79, 0, 0}, {1071, "%", LABEL, 206, 112, 0, 0}, {1069, "%", LABEL, 206, 152, 0, 0},
-    {1070, "%", LABEL, 206, 165, 0, 0},
-    {1030, "&Lock Left/Right", CHECK, 30, 191, 64, 8}, {1031, "&Effect Only", CHECK, 147, 191, 64, 8},
-    {1056, "&Bypass", CHECK, 253, 179, 38, 8}, {1032, "", FRAME, 231, 3, 109, 127},
+    {ID_OK, "OK", DEFAULT_PUSH, 300, 138, 40, 14}, {ID_CLOSE, "Close", PUSH, 300, 154, 40, 14},
+    {ID_CANCEL, "Cancel", PUSH, 300, 172, 40, 14}, {ID_HELP, "&Help", PUSH, 300, 189, 40, 14},
+    {ID_PREVIEW, "&Preview", PUSH, 252, 189, 40, 14}, {0xFFFF, "S&timulator", GROUP, 4, 2, 218, 128},
+    {0xFFFF, "D&rive", LABEL, 28, 16, 0, 0}, {ID_DRIVE_LEFT_LETTER, "L", LABEL, 15, 27, 0, 0},
+    {ID_DRIVE_LEFT_BAR, "", BAR, 28, 26, 141, 10},
+    {ID_DRIVE_RIGHT_LETTER, "R", LABEL, 15, 39, 0, 0}, {ID_DRIVE_RIGHT_BAR, "", BAR, 28, 38, 141, 10},
+    {0xFFFF, "Cutof&f", LABEL, 28, 55, 0, 0}, {ID_CUTOFF_LEFT_LETTER, "L", LABEL, 15, 66, 0, 0},
+    {ID_CUTOFF_LEFT_BAR, "", BAR, 28, 65, 141, 10},
+    {ID_CUTOFF_RIGHT_LETTER, "R", LABEL, 15, 78, 0, 0}, {ID_CUTOFF_RIGHT_BAR, "", BAR, 28, 77, 141, 10},
+    {ID_SPREAD_HEADING, "Stereo Sprea&d", LABEL, 28, 102, 0, 0}, {ID_SPREAD_BAR, "", BAR, 28, 112, 141, 10},
+    {0xFFFF, "Mi&x", LABEL, 28, 142, 0, 0}, {ID_MIX_LEFT_LETTER, "L", LABEL, 15, 153, 0, 0},
+    {ID_MIX_LEFT_BAR, "", BAR, 28, 152, 141, 10},
+    {ID_MIX_RIGHT_LETTER, "R", LABEL, 15, 165, 0, 0}, {ID_MIX_RIGHT_BAR, "", BAR, 28, 164, 141, 10},
+    {ID_DRIVE_LEFT, "", EDIT, 176, 25, 27, 12}, {ID_DRIVE_RIGHT, "", EDIT, 176, 38, 27, 12},
+    {ID_CUTOFF_LEFT, "", EDIT, 176, 64, 27, 12},
+    {ID_CUTOFF_RIGHT, "", EDIT, 176, 77, 27, 12}, {ID_SPREAD, "", EDIT, 176, 111, 27, 12},
+    {ID_MIX_LEFT, "", EDIT, 176, 150, 27, 12},
+    {ID_MIX_RIGHT, "", EDIT, 176, 163, 27, 12},
+    {ID_DRIVE_LEFT_UNIT, "%", LABEL, 206, 26, 0, 0}, {ID_DRIVE_RIGHT_UNIT, "%", LABEL, 206, 40, 0, 0},
+    {ID_CUTOFF_LEFT_UNIT, "Hz", LABEL, 206, 65, 0, 0},
+    {ID_CUTOFF_RIGHT_UNIT, "Hz", LABEL, 206, 79, 0, 0}, {ID_SPREAD_UNIT, "%", LABEL, 206, 112, 0, 0},
+    {ID_MIX_LEFT_UNIT, "%", LABEL, 206, 152, 0, 0},
+    {ID_MIX_RIGHT_UNIT, "%", LABEL, 206, 165, 0, 0},
+    {ID_LOCK, "&Lock Left/Right", CHECK, 30, 191, 64, 8}, {ID_EFFECT_ONLY, "&Effect Only", CHECK, 147, 191, 64, 8},
+    {ID_BYPASS, "&Bypass", CHECK, 253, 179, 38, 8}, {ID_PRESET_FRAME, "", FRAME, 231, 3, 109, 127},
 };
 
 TEST(GlistraDialogTemplate, MatchesTheControlTable)
@@ -542,7 +551,7 @@ TEST(GlistraDialogStart, PaintingValidatesTheWindow)
                     EXPECT_EQ(plugin("glistra").dialogProc(d.dialog(), WM_PAINT, 0, 0), 0);
                     EXPECT_FALSE(xfmWindowNeedsPaint(d.dialog()));
                 },
-                [](DialogDriver &d) { d.click(OK); }});
+                [](DialogDriver &d) { d.click(ID_OK); }});
 }
 #endif
 

@@ -1,5 +1,6 @@
-// glistra towards the host: how it describes itself, its defaults, what one
-// instance hands another, its factory presets and the dialog entry points.
+// glistra towards the host (its query record and defaults are in
+// test_identity.cpp): what one instance hands another, its factory presets
+// and the dialog entry points.
 #include <cstring>
 
 #include "driver/presets.h"
@@ -10,39 +11,6 @@ namespace xfm::test {
 namespace {
 
 const Library &glistra() { return plugin("glistra"); }
-
-TEST(GlistraSettings, DescribesItself)
-{
-    XfmQueryInfo info;
-    std::memset(&info, 0xAB, sizeof info);
-    int32_t result = glistra().query(&info);
-
-    EXPECT_EQ(result & 0xFFFF, 0x485);
-    EXPECT_STREQ(info.menuPath, "Filters\\Glistra");
-    EXPECT_STREQ(info.description, "Stimulates High Frequency contents.");
-    EXPECT_EQ(info.formatWord, 48);
-    EXPECT_EQ(info.notWritten[0], 0xAB);
-    EXPECT_EQ(info.notWritten[1], 0xAB);
-    EXPECT_EQ(info.flags, 0x38015);
-    EXPECT_EQ(info.settingsSize, 44);
-    EXPECT_STREQ(info.paramTypes, "lllllllllll");
-    EXPECT_STREQ(info.presetMask, "yyyyyyyyynn");
-}
-
-TEST(GlistraSettings, InitWritesEveryDefault)
-{
-    Instance instance(glistra());
-    instance.setSettingsBytes(std::vector<std::byte>(44, std::byte{0x5A}));
-    ASSERT_EQ(instance.init(), 1);
-
-    auto s = instance.settings<StimulatorSettings>();
-    const int32_t expected[11] = {10000, 10000, 10000, 10000, 10000, 10000, 10000, 1, 0, 0, 0};
-    int32_t fields[11];
-    std::memcpy(fields, &s, sizeof fields);
-    for (int i = 0; i < 11; i++)
-        EXPECT_EQ(fields[i], expected[i]) << "field " << i;
-    EXPECT_EQ(instance.settingsBlock().lockCount(), 0u);
-}
 
 TEST(GlistraSettings, UpdateCopiesTheSoundButNotTheSwitches)
 {

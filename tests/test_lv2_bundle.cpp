@@ -96,14 +96,14 @@ TEST(Lv2Bundle, ToolsListEveryPluginWithItsPorts)
         EXPECT_NE(list.output.find(uri + "\n"), std::string::npos) << list.output;
         const Result info = shell({"lv2info", uri});
         ASSERT_EQ(info.status, 0) << info.output;
-        const PluginControls *controls = tool::pluginControls(pluginOf(uri));
+        const SettingsTable *controls = tool::pluginControls(pluginOf(uri));
         ASSERT_NE(controls, nullptr);
         std::set<std::string> expected = channelsOf(uri) == 1 ? std::set<std::string>{"in", "out"}
                                                                : std::set<std::string>{"in_left", "in_right",
                                                                                        "out_left", "out_right"};
         for (int i = 0; i < controls->count; i++)
-            if (channelsOf(uri) == 2 || !controls->controls[i].stereo)
-                expected.insert(controls->controls[i].symbol);
+            if (hasControl(&controls->rows[i]) && (channelsOf(uri) == 2 || !controls->rows[i].stereo))
+                expected.insert(controls->rows[i].symbol);
         EXPECT_EQ(listed(info.output, "Symbol"), expected);
         EXPECT_EQ(listed(info.output, "Optional Features"),
                   std::set<std::string>{"http://lv2plug.in/ns/lv2core#hardRTCapable"});

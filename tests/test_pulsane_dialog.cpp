@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "pulsane/dialog_ids.h"
 #include "host/dialog.h"
 #include "pulsane/settings.h"
 #include "tests/dialog_support.h"
@@ -19,21 +20,11 @@ namespace {
 using Outcome = DialogOutcome<ModulationSettings>;
 using Scenario = DialogScenario<ModulationSettings>;
 
-// Ids of the dialog's controls.
-enum {
-    OK = 1, CANCEL = 2, CLOSE = 8, PREVIEW = 9,
-    AMP_L_BAR = 1045, AMP_R_BAR = 1046, FREQ_L_BAR = 1048, FREQ_R_BAR = 1049, PHASE_L_BAR = 1057,
-    PHASE_R_BAR = 1058,
-    AMP_L = 110, AMP_R = 111, HZ_L = 112, HZ_R = 113, BPM_L = 116, BPM_R = 117, PHASE_L = 114, PHASE_R = 115,
-    SMOOTH_L = 1078, SMOOTH_R = 1077,
-    SINE_L = 1240, SAW_UP_L = 1241, TRIANGLE_L = 1242, SQUARE_L = 1243, SAW_DOWN_L = 1244, BEAT_L = 1245,
-    SINE_R = 1260, TRIANGLE_R = 1261, SQUARE_R = 1262, SAW_UP_R = 1263, SAW_DOWN_R = 1264, BEAT_R = 1265,
-    MINUS_L = 1075, MINUS_R = 1074, ABSOLUTE_BOX = 1031, LOCK = 1030, BYPASS = 1056, RIGHT_HEADING = 1072,
-};
-
 // The waveform buttons of each column in code order (1 Sine ... 6 Beat).
-const int kLeftWaves[] = {SINE_L, TRIANGLE_L, SQUARE_L, SAW_UP_L, SAW_DOWN_L, BEAT_L};
-const int kRightWaves[] = {SINE_R, TRIANGLE_R, SQUARE_R, SAW_UP_R, SAW_DOWN_R, BEAT_R};
+const int kLeftWaves[] = {ID_SINE_LEFT, ID_TRIANGLE_LEFT, ID_SQUARE_LEFT, ID_SAW_UP_LEFT, ID_SAW_DOWN_LEFT,
+                          ID_BEAT_LEFT};
+const int kRightWaves[] = {ID_SINE_RIGHT, ID_TRIANGLE_RIGHT, ID_SQUARE_RIGHT, ID_SAW_UP_RIGHT, ID_SAW_DOWN_RIGHT,
+                           ID_BEAT_RIGHT};
 
 ModulationSettings now(const DialogDriver &d) { return d.instance().settings<ModulationSettings>(); }
 
@@ -83,9 +74,9 @@ const Scenario kScenarios[] = {
               int bar, min, max;
               UINT page;
               int position;
-          } bars[] = {{AMP_L_BAR, 0, 55000, 5000, 30000},  {AMP_R_BAR, 0, 55000, 5000, 12345},
-                      {FREQ_L_BAR, 1, 66000, 6000, 12000}, {FREQ_R_BAR, 1, 66000, 6000, 60000},
-                      {PHASE_L_BAR, 0, 39600, 3600, 9000}, {PHASE_R_BAR, 0, 39600, 3600, 36000}};
+          } bars[] = {{ID_AMPLITUDE_LEFT_BAR, 0, 55000, 5000, 30000},  {ID_AMPLITUDE_RIGHT_BAR, 0, 55000, 5000, 12345},
+                      {ID_FREQUENCY_LEFT_BAR, 1, 66000, 6000, 12000}, {ID_FREQUENCY_RIGHT_BAR, 1, 66000, 6000, 60000},
+                      {ID_PHASE_LEFT_BAR, 0, 39600, 3600, 9000}, {ID_PHASE_RIGHT_BAR, 0, 39600, 3600, 36000}};
           for (const auto &b : bars) {
               SCROLLINFO info = d.scrollInfo(b.bar);
               EXPECT_EQ(info.nMin, b.min) << b.bar;
@@ -94,39 +85,44 @@ const Scenario kScenarios[] = {
               EXPECT_EQ(info.nPos, b.position) << b.bar;
           }
           const std::pair<int, const char *> texts[] = {
-              {AMP_L, "60.0"},   {AMP_R, "24.6"},    {HZ_L, "4.00"},     {HZ_R, "20.00"},
-              {BPM_L, "240.00"}, {BPM_R, "1200.00"}, {PHASE_L, "90.0"}, {PHASE_R, "360.0"}};
+              {ID_AMPLITUDE_LEFT, "60.0"},   {ID_AMPLITUDE_RIGHT, "24.6"},    {ID_FREQUENCY_LEFT_HZ, "4.00"},
+              {ID_FREQUENCY_RIGHT_HZ, "20.00"},
+              {ID_FREQUENCY_LEFT_BPM, "240.00"}, {ID_FREQUENCY_RIGHT_BPM, "1200.00"}, {ID_PHASE_LEFT, "90.0"},
+              {ID_PHASE_RIGHT, "360.0"}};
           for (const auto &[box, text] : texts)
               EXPECT_EQ(d.text(box), text) << box;
-          for (int id : {SMOOTH_L, SMOOTH_R}) {
+          for (int id : {ID_SMOOTH_LEFT, ID_SMOOTH_RIGHT}) {
               EXPECT_EQ(SendMessageA(d.item(id), TBM_GETRANGEMIN, 0, 0), 0);
               EXPECT_EQ(SendMessageA(d.item(id), TBM_GETRANGEMAX, 0, 0), 50);
           }
-          EXPECT_EQ(trackbar(d, SMOOTH_L), 10);
-          EXPECT_EQ(trackbar(d, SMOOTH_R), 50);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_LEFT), 10);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_RIGHT), 50);
           EXPECT_EQ(checkedCode(d, kLeftWaves), 4) << "Saw Up, button 1241";
-          EXPECT_TRUE(d.checked(SAW_UP_L));
+          EXPECT_TRUE(d.checked(ID_SAW_UP_LEFT));
           EXPECT_EQ(checkedCode(d, kRightWaves), 6);
-          EXPECT_TRUE(d.checked(ABSOLUTE_BOX));
-          EXPECT_FALSE(d.checked(LOCK));
-          EXPECT_TRUE(d.checked(MINUS_L));
-          EXPECT_FALSE(d.checked(MINUS_R));
-          EXPECT_TRUE(d.checked(BYPASS));
-          EXPECT_EQ(d.text(PREVIEW), "&Preview");
-          for (int id : {AMP_R_BAR, FREQ_R_BAR, PHASE_R_BAR, HZ_R, BPM_R, SMOOTH_R, SINE_R, MINUS_R, LOCK, RIGHT_HEADING})
+          EXPECT_TRUE(d.checked(ID_ABSOLUTE));
+          EXPECT_FALSE(d.checked(ID_LOCK));
+          EXPECT_TRUE(d.checked(ID_NEGATIVE_LEFT));
+          EXPECT_FALSE(d.checked(ID_NEGATIVE_RIGHT));
+          EXPECT_TRUE(d.checked(ID_BYPASS));
+          EXPECT_EQ(d.text(ID_PREVIEW), "&Preview");
+          for (int id : {ID_AMPLITUDE_RIGHT_BAR, ID_FREQUENCY_RIGHT_BAR, ID_PHASE_RIGHT_BAR, ID_FREQUENCY_RIGHT_HZ,
+                         ID_FREQUENCY_RIGHT_BPM, ID_SMOOTH_RIGHT, ID_SINE_RIGHT, ID_NEGATIVE_RIGHT, ID_LOCK,
+                         ID_RIGHT_HEADING})
               EXPECT_TRUE(d.visible(id)) << id;
           EXPECT_EQ(d.instance().settingsBlock().lockCount(), 1u) << "held while the dialog is open";
       },
-      [](DialogDriver &d) { d.click(CANCEL); }},
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 0);
          ASSERT_TRUE(o.instance.presetPanel.has_value());
          EXPECT_EQ(o.instance.presetPanel->sectionName, "Pulsane v1.0");
-         EXPECT_EQ(o.instance.presetPanel->commandId, 1026);
-         EXPECT_EQ(o.instance.presetPanel->frameId, 1032);
+         EXPECT_EQ(o.instance.presetPanel->commandId, ID_HOST_PRESETS);
+         EXPECT_EQ(o.instance.presetPanel->frameId, ID_PRESET_FRAME);
          // The settings-to-controls routine and then the start-up write the
          // eight texts, each time in the same order.
-         std::vector<int> order = {AMP_L, AMP_R, HZ_L, HZ_R, BPM_L, BPM_R, PHASE_L, PHASE_R};
+         std::vector<int> order = {ID_AMPLITUDE_LEFT, ID_AMPLITUDE_RIGHT, ID_FREQUENCY_LEFT_HZ, ID_FREQUENCY_RIGHT_HZ,
+                                   ID_FREQUENCY_LEFT_BPM, ID_FREQUENCY_RIGHT_BPM, ID_PHASE_LEFT, ID_PHASE_RIGHT};
          std::vector<int> twice = order;
          twice.insert(twice.end(), order.begin(), order.end());
          EXPECT_EQ(changedBoxes(o.instance), twice);
@@ -135,7 +131,7 @@ const Scenario kScenarios[] = {
      2, [](ModulationSettings &s) { s = kMixed; }},
 
     {"OkReadsTheControlsBackAndTheFrequencyFromTheBpmBox",
-     {previewStopped, [](DialogDriver &d) { d.click(OK); }},
+     {previewStopped, [](DialogDriver &d) { d.click(ID_OK); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 1);
          EXPECT_EQ(o.count(Call::Kind::StopPreview), 1u);
@@ -159,7 +155,7 @@ const Scenario kScenarios[] = {
      }},
 
     {"ConfirmsAtOnceWhenTheHostSetsBit31",
-     {[](DialogDriver &d) { d.click(CANCEL); }},
+     {[](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 1);
          EXPECT_FALSE(o.driver.leftOpen());
@@ -170,11 +166,11 @@ const Scenario kScenarios[] = {
     {"NoEffectKeepsTheLowestRateThroughClose",
      {previewStopped, [](DialogDriver &d) { d.recallPreset("No Effect,3,0,1,0,0,1,1,0,0,1,1,0,0,0,0"); },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(BPM_L), ".00");
-          EXPECT_EQ(d.text(HZ_R), ".00");
-          EXPECT_EQ(d.text(AMP_L), "0");
-          EXPECT_EQ(d.position(FREQ_L_BAR), 1) << "the bar's lowest position";
-          d.click(CLOSE);
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_BPM), ".00");
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_HZ), ".00");
+          EXPECT_EQ(d.text(ID_AMPLITUDE_LEFT), "0");
+          EXPECT_EQ(d.position(ID_FREQUENCY_LEFT_BAR), 1) << "the bar's lowest position";
+          d.click(ID_CLOSE);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.result, 2);
@@ -184,14 +180,14 @@ const Scenario kScenarios[] = {
      }},
 
     {"TypedValuesAboveTheMaximumAreTheMaximum",
-     {previewStopped, [](DialogDriver &d) { d.type(AMP_L, "150"); },
+     {previewStopped, [](DialogDriver &d) { d.type(ID_AMPLITUDE_LEFT, "150"); },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).amplitudeLeft, 50000);
-          EXPECT_EQ(d.position(AMP_L_BAR), 50000);
-          EXPECT_EQ(d.text(AMP_L), "150") << "the box keeps what was typed";
-          EXPECT_EQ(d.text(AMP_R), "150") << "locked: the partner gets the typed text";
+          EXPECT_EQ(d.position(ID_AMPLITUDE_LEFT_BAR), 50000);
+          EXPECT_EQ(d.text(ID_AMPLITUDE_LEFT), "150") << "the box keeps what was typed";
+          EXPECT_EQ(d.text(ID_AMPLITUDE_RIGHT), "150") << "locked: the partner gets the typed text";
           EXPECT_EQ(now(d).amplitudeRight, 50000);
-          d.type(PHASE_R, "400");
+          d.type(ID_PHASE_RIGHT, "400");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).phaseRight, 36000);
@@ -199,7 +195,7 @@ const Scenario kScenarios[] = {
           auto asked = d.instance().callsOf(Call::Kind::EditValue).back();
           EXPECT_EQ(asked.low, 0.0);
           EXPECT_EQ(asked.high, 360.0);
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 0u); }},
 
@@ -207,59 +203,60 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           previewPlaying(d);
-          d.type(HZ_L, "2");
+          d.type(ID_FREQUENCY_LEFT_HZ, "2");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyLeft, 60000);
-          EXPECT_EQ(d.position(FREQ_L_BAR), 6000);
-          EXPECT_EQ(d.text(BPM_L), "120.00");
-          EXPECT_EQ(d.text(HZ_R), "2");
-          EXPECT_EQ(d.text(BPM_R), "120.00");
+          EXPECT_EQ(d.position(ID_FREQUENCY_LEFT_BAR), 6000);
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_BPM), "120.00");
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_HZ), "2");
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_BPM), "120.00");
           EXPECT_EQ(now(d).frequencyRight, 60000);
-          EXPECT_EQ(d.position(FREQ_R_BAR), 6000);
+          EXPECT_EQ(d.position(ID_FREQUENCY_RIGHT_BAR), 6000);
           auto asked = d.instance().callsOf(Call::Kind::EditValue);
-          auto last = std::find_if(asked.rbegin(), asked.rend(), [](const Call &c) { return LOWORD(c.a) == HZ_L; });
+          auto last = std::find_if(asked.rbegin(), asked.rend(),
+                                   [](const Call &c) { return LOWORD(c.a) == ID_FREQUENCY_LEFT_HZ; });
           ASSERT_NE(last, asked.rend());
           EXPECT_EQ(last->high, 20.0);
-          d.type(BPM_L, "0");
+          d.type(ID_FREQUENCY_LEFT_BPM, "0");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyLeft, 1) << "the lowest rate";
-          EXPECT_EQ(d.position(FREQ_L_BAR), 1);
-          EXPECT_EQ(d.text(HZ_L), ".00");
+          EXPECT_EQ(d.position(ID_FREQUENCY_LEFT_BAR), 1);
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_HZ), ".00");
           EXPECT_EQ(now(d).frequencyRight, 1);
-          EXPECT_EQ(d.text(BPM_R), "0");
-          EXPECT_EQ(d.text(HZ_R), ".00");
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_BPM), "0");
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_HZ), ".00");
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) { EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 2u) << "one per typed change"; }},
 
     {"HertzAndBpmRecomputeEachOther",
-     {previewStopped, [](DialogDriver &d) { d.type(HZ_R, "1.5"); },
+     {previewStopped, [](DialogDriver &d) { d.type(ID_FREQUENCY_RIGHT_HZ, "1.5"); },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyRight, 45000);
-          EXPECT_EQ(d.text(BPM_R), "90.00");
-          EXPECT_EQ(d.position(FREQ_R_BAR), 4500);
-          EXPECT_EQ(d.text(HZ_L), "4.00") << "unlocked: the left side stays";
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_BPM), "90.00");
+          EXPECT_EQ(d.position(ID_FREQUENCY_RIGHT_BAR), 4500);
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_HZ), "4.00") << "unlocked: the left side stays";
           EXPECT_EQ(now(d).frequencyLeft, 120000);
-          d.type(BPM_R, "90.5");
+          d.type(ID_FREQUENCY_RIGHT_BPM, "90.5");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyRight, 45250);
-          EXPECT_EQ(d.text(HZ_R), "1.50");
-          EXPECT_EQ(d.position(FREQ_R_BAR), 4525);
-          d.type(HZ_L, "0.00001");
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_HZ), "1.50");
+          EXPECT_EQ(d.position(ID_FREQUENCY_RIGHT_BAR), 4525);
+          d.type(ID_FREQUENCY_LEFT_HZ, "0.00001");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyLeft, 1) << "0.3 units are no rate";
-          EXPECT_EQ(d.text(BPM_L), ".00");
-          d.type(BPM_L, "1199.999");
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_BPM), ".00");
+          d.type(ID_FREQUENCY_LEFT_BPM, "1199.999");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyLeft, 599999);
-          EXPECT_EQ(d.text(HZ_L), "19.99");
-          EXPECT_EQ(d.position(FREQ_L_BAR), 59999);
-          d.click(CANCEL);
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_HZ), "19.99");
+          EXPECT_EQ(d.position(ID_FREQUENCY_LEFT_BAR), 59999);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.settings.frequencyRight, 45250); },
      2, [](ModulationSettings &s) { s.lockLeftRight = 0; }},
@@ -269,72 +266,72 @@ const Scenario kScenarios[] = {
       [](DialogDriver &d) {
           d.instance().context().editValue = lenientEditValue;
           gHostValue = -1e300;
-          d.type(AMP_L, "x");
+          d.type(ID_AMPLITUDE_LEFT, "x");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).amplitudeLeft, 0) << "no negative depth";
-          EXPECT_EQ(d.position(AMP_L_BAR), 0);
+          EXPECT_EQ(d.position(ID_AMPLITUDE_LEFT_BAR), 0);
           gHostValue = kNaN;
-          d.type(AMP_R, "x");
+          d.type(ID_AMPLITUDE_RIGHT, "x");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).amplitudeRight, 0);
           gHostValue = kInf;
-          d.type(PHASE_L, "x");
+          d.type(ID_PHASE_LEFT, "x");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).phaseLeft, 36000);
           gHostValue = -kInf;
-          d.type(PHASE_R, "x");
+          d.type(ID_PHASE_RIGHT, "x");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).phaseRight, 0);
           gHostValue = 1e300;
-          d.type(HZ_L, "x");
+          d.type(ID_FREQUENCY_LEFT_HZ, "x");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyLeft, 600000);
-          EXPECT_EQ(d.text(BPM_L), "1200.00");
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_BPM), "1200.00");
           gHostValue = kNaN;
-          d.type(BPM_R, "x");
+          d.type(ID_FREQUENCY_RIGHT_BPM, "x");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyRight, 1) << "never a rate of 0";
           gHostValue = -5.0;
-          d.type(HZ_R, "x");
+          d.type(ID_FREQUENCY_RIGHT_HZ, "x");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).frequencyRight, 1);
-          EXPECT_EQ(d.position(FREQ_R_BAR), 1);
-          d.click(CANCEL);
+          EXPECT_EQ(d.position(ID_FREQUENCY_RIGHT_BAR), 1);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.settings.amplitudeLeft, 0); },
      2, [](ModulationSettings &s) { s.lockLeftRight = 0; }},
 
     {"ThePartnerBoxGetsTheWholeTypedText",
-     {previewStopped, [](DialogDriver &d) { d.type(HZ_R, "4.00000001"); },
+     {previewStopped, [](DialogDriver &d) { d.type(ID_FREQUENCY_RIGHT_HZ, "4.00000001"); },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(HZ_L), "4.00000001") << "ten characters, all of them";
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_HZ), "4.00000001") << "ten characters, all of them";
           EXPECT_EQ(now(d).frequencyLeft, 120000);
-          EXPECT_EQ(d.text(BPM_L), "240.00");
-          d.type(PHASE_R, "123.456789012");
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_BPM), "240.00");
+          d.type(ID_PHASE_RIGHT, "123.456789012");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(PHASE_L), "123.456789012");
+          EXPECT_EQ(d.text(ID_PHASE_LEFT), "123.456789012");
           EXPECT_EQ(now(d).phaseLeft, 12345);
-          d.type(AMP_L, "0000000000000000000000050");
+          d.type(ID_AMPLITUDE_LEFT, "0000000000000000000000050");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(d.text(AMP_R), "0000000000000000000000050");
+          EXPECT_EQ(d.text(ID_AMPLITUDE_RIGHT), "0000000000000000000000050");
           EXPECT_EQ(now(d).amplitudeRight, 25000);
-          d.click(LOCK);  // off
-          d.type(BPM_L, "000000000000000000000000000000000000000000000000000000000000000000000120");
+          d.click(ID_LOCK);  // off
+          d.type(ID_FREQUENCY_LEFT_BPM, "000000000000000000000000000000000000000000000000000000000000000000000120");
       },
       [](DialogDriver &d) {
-          d.click(LOCK);  // on: the left texts go right whole
-          EXPECT_EQ(d.text(BPM_R), d.text(BPM_L));
+          d.click(ID_LOCK);  // on: the left texts go right whole
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_BPM), d.text(ID_FREQUENCY_LEFT_BPM));
           EXPECT_EQ(now(d).frequencyRight, 60000);
-          d.click(OK);
+          d.click(ID_OK);
       }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.frequencyLeft, 60000) << "read back from the whole bpm text";
@@ -346,73 +343,73 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           previewPlaying(d);
-          d.scroll(AMP_L_BAR, SB_LINELEFT);
+          d.scroll(ID_AMPLITUDE_LEFT_BAR, SB_LINELEFT);
           EXPECT_EQ(now(d).amplitudeLeft, 19950);
-          EXPECT_EQ(d.text(AMP_L), "39.9");
+          EXPECT_EQ(d.text(ID_AMPLITUDE_LEFT), "39.9");
           EXPECT_EQ(now(d).amplitudeRight, 19950) << "locked";
-          EXPECT_EQ(d.position(AMP_R_BAR), 19950);
-          EXPECT_EQ(d.text(AMP_R), "39.9");
-          d.scroll(AMP_L_BAR, SB_LINERIGHT);
+          EXPECT_EQ(d.position(ID_AMPLITUDE_RIGHT_BAR), 19950);
+          EXPECT_EQ(d.text(ID_AMPLITUDE_RIGHT), "39.9");
+          d.scroll(ID_AMPLITUDE_LEFT_BAR, SB_LINERIGHT);
           EXPECT_EQ(now(d).amplitudeLeft, 20000);
-          d.scroll(AMP_L_BAR, SB_PAGELEFT);
+          d.scroll(ID_AMPLITUDE_LEFT_BAR, SB_PAGELEFT);
           EXPECT_EQ(now(d).amplitudeLeft, 15000);
-          d.scroll(AMP_L_BAR, SB_PAGERIGHT);
+          d.scroll(ID_AMPLITUDE_LEFT_BAR, SB_PAGERIGHT);
           EXPECT_EQ(now(d).amplitudeLeft, 20000);
-          d.scroll(AMP_L_BAR, SB_THUMBTRACK, 50001);
+          d.scroll(ID_AMPLITUDE_LEFT_BAR, SB_THUMBTRACK, 50001);
           EXPECT_EQ(now(d).amplitudeLeft, 50001) << "a dragged thumb is taken as it comes";
-          EXPECT_EQ(d.text(AMP_L), "100.0");
-          d.scroll(AMP_L_BAR, SB_ENDSCROLL);
+          EXPECT_EQ(d.text(ID_AMPLITUDE_LEFT), "100.0");
+          d.scroll(ID_AMPLITUDE_LEFT_BAR, SB_ENDSCROLL);
           EXPECT_EQ(now(d).amplitudeLeft, 50000);
           for (int code : {SB_THUMBPOSITION, SB_LEFT, SB_RIGHT, 9}) {
-              d.scroll(AMP_L_BAR, code, 7);
+              d.scroll(ID_AMPLITUDE_LEFT_BAR, code, 7);
               EXPECT_EQ(now(d).amplitudeLeft, 50000) << code;
           }
-          d.scroll(AMP_R_BAR, SB_PAGERIGHT);
+          d.scroll(ID_AMPLITUDE_RIGHT_BAR, SB_PAGERIGHT);
           EXPECT_EQ(now(d).amplitudeRight, 50000) << "no further than the step maximum";
       },
       [](DialogDriver &d) {
-          d.scroll(PHASE_L_BAR, SB_PAGERIGHT);
+          d.scroll(ID_PHASE_LEFT_BAR, SB_PAGERIGHT);
           EXPECT_EQ(now(d).phaseLeft, 1000) << "10 degrees, though the page is 36";
-          EXPECT_EQ(d.text(PHASE_R), "10.0");
-          d.scroll(PHASE_R_BAR, SB_LINERIGHT);
+          EXPECT_EQ(d.text(ID_PHASE_RIGHT), "10.0");
+          d.scroll(ID_PHASE_RIGHT_BAR, SB_LINERIGHT);
           EXPECT_EQ(now(d).phaseLeft, 1010);
-          d.scroll(PHASE_L_BAR, SB_PAGELEFT);
-          d.scroll(PHASE_L_BAR, SB_LINELEFT);
+          d.scroll(ID_PHASE_LEFT_BAR, SB_PAGELEFT);
+          d.scroll(ID_PHASE_LEFT_BAR, SB_LINELEFT);
           EXPECT_EQ(now(d).phaseLeft, 0);
       },
       [](DialogDriver &d) {
-          d.scroll(FREQ_L_BAR, SB_THUMBTRACK, 40000);
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_THUMBTRACK, 40000);
           EXPECT_EQ(now(d).frequencyLeft, 400000);
-          EXPECT_EQ(d.position(FREQ_L_BAR), 40000);
-          EXPECT_EQ(d.text(HZ_L), "13.33");
-          EXPECT_EQ(d.text(BPM_L), "800.00");
+          EXPECT_EQ(d.position(ID_FREQUENCY_LEFT_BAR), 40000);
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_HZ), "13.33");
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_BPM), "800.00");
           EXPECT_EQ(now(d).frequencyRight, 400000);
-          EXPECT_EQ(d.position(FREQ_R_BAR), 40000);
-          EXPECT_EQ(d.text(BPM_R), "800.00");
-          d.scroll(FREQ_L_BAR, SB_LINERIGHT);
+          EXPECT_EQ(d.position(ID_FREQUENCY_RIGHT_BAR), 40000);
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_BPM), "800.00");
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_LINERIGHT);
           EXPECT_EQ(now(d).frequencyLeft, 400010) << "positions above 32767 are whole";
-          d.scroll(FREQ_R_BAR, SB_PAGERIGHT);
+          d.scroll(ID_FREQUENCY_RIGHT_BAR, SB_PAGERIGHT);
           EXPECT_EQ(now(d).frequencyLeft, 460010);
-          d.scroll(FREQ_L_BAR, SB_THUMBTRACK, 60001);
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_THUMBTRACK, 60001);
           EXPECT_EQ(now(d).frequencyLeft, 600010);
-          d.scroll(FREQ_L_BAR, SB_ENDSCROLL);
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_ENDSCROLL);
           EXPECT_EQ(now(d).frequencyLeft, 600000);
       },
       [](DialogDriver &d) {
-          d.scroll(FREQ_L_BAR, SB_THUMBTRACK, 3);
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_THUMBTRACK, 3);
           EXPECT_EQ(now(d).frequencyLeft, 30);
-          d.scroll(FREQ_L_BAR, SB_PAGELEFT);
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_PAGELEFT);
           EXPECT_EQ(now(d).frequencyLeft, 1) << "step 0 is the lowest rate";
-          EXPECT_EQ(d.position(FREQ_L_BAR), 1);
-          EXPECT_EQ(d.text(BPM_L), ".00");
-          d.scroll(FREQ_L_BAR, SB_LINERIGHT);
+          EXPECT_EQ(d.position(ID_FREQUENCY_LEFT_BAR), 1);
+          EXPECT_EQ(d.text(ID_FREQUENCY_LEFT_BPM), ".00");
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_LINERIGHT);
           EXPECT_EQ(now(d).frequencyLeft, 20);
-          d.scroll(FREQ_L_BAR, SB_LINELEFT);
-          d.scroll(FREQ_L_BAR, SB_LINELEFT);
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_LINELEFT);
+          d.scroll(ID_FREQUENCY_LEFT_BAR, SB_LINELEFT);
           EXPECT_EQ(now(d).frequencyLeft, 1);
           EXPECT_EQ(now(d).frequencyRight, 1);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 25u) << "one per scroll message";
          EXPECT_EQ(o.settings.amplitudeLeft, 50000);
@@ -422,13 +419,13 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           previewPlaying(d);
-          d.focus(SMOOTH_L);
+          d.focus(ID_SMOOTH_LEFT);
           keyDown(VK_RIGHT);
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).smoothLeft, 1);
           EXPECT_EQ(now(d).smoothRight, 1) << "the Lock box is ticked";
-          EXPECT_EQ(trackbar(d, SMOOTH_R), 1);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_RIGHT), 1);
           keyUp(VK_RIGHT);
           keyDown(VK_NEXT);
           keyUp(VK_NEXT);
@@ -438,9 +435,9 @@ const Scenario kScenarios[] = {
           keyDown(VK_END);
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(trackbar(d, SMOOTH_L), 50);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_LEFT), 50);
           EXPECT_EQ(now(d).smoothLeft, 11) << "the bottom code changes nothing";
-          EXPECT_EQ(trackbar(d, SMOOTH_R), 11);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_RIGHT), 11);
           keyUp(VK_END);
       },
       [](DialogDriver &d) {
@@ -454,7 +451,7 @@ const Scenario kScenarios[] = {
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).smoothLeft, 0);
-          d.dragThumb(SMOOTH_L, 30);
+          d.dragThumb(ID_SMOOTH_LEFT, 30);
           EXPECT_EQ(now(d).smoothLeft, 30);
           d.pressKey(VK_PRIOR);
       },
@@ -465,15 +462,15 @@ const Scenario kScenarios[] = {
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).smoothLeft, 19);
           EXPECT_EQ(now(d).smoothRight, 19);
-          d.dragThumb(SMOOTH_R, 7);
+          d.dragThumb(ID_SMOOTH_RIGHT, 7);
           EXPECT_EQ(now(d).smoothLeft, 7) << "the right trackbar leads just as well";
-          EXPECT_EQ(trackbar(d, SMOOTH_L), 7);
-          d.click(LOCK);
-          d.dragThumb(SMOOTH_L, 40);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_LEFT), 7);
+          d.click(ID_LOCK);
+          d.dragThumb(ID_SMOOTH_LEFT, 40);
           EXPECT_EQ(now(d).smoothRight, 7) << "unlocked";
-          EXPECT_EQ(trackbar(d, SMOOTH_R), 7);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_RIGHT), 7);
       },
-      previewStopped, [](DialogDriver &d) { d.click(OK); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_OK); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 21u) << "every trackbar code, not unticking Lock";
          EXPECT_EQ(o.settings.smoothLeft, 40);
@@ -484,7 +481,7 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           previewPlaying(d);
-          d.click(LOCK);
+          d.click(ID_LOCK);
       },
       [](DialogDriver &d) {
           ModulationSettings s = now(d);
@@ -495,37 +492,37 @@ const Scenario kScenarios[] = {
           EXPECT_EQ(s.smoothRight, 20);
           EXPECT_EQ(s.waveformRight, 3) << "Square stays Square";
           EXPECT_EQ(s.negativeRight, 1);
-          EXPECT_EQ(d.position(AMP_R_BAR), 30000);
-          EXPECT_EQ(d.position(FREQ_R_BAR), 6006);
-          EXPECT_EQ(d.position(PHASE_R_BAR), 4590);
-          EXPECT_EQ(trackbar(d, SMOOTH_R), 20);
-          EXPECT_EQ(d.text(AMP_R), "60.0");
-          EXPECT_EQ(d.text(HZ_R), "2.00");
-          EXPECT_EQ(d.text(BPM_R), "120.13");
-          EXPECT_EQ(d.text(PHASE_R), "45.9");
+          EXPECT_EQ(d.position(ID_AMPLITUDE_RIGHT_BAR), 30000);
+          EXPECT_EQ(d.position(ID_FREQUENCY_RIGHT_BAR), 6006);
+          EXPECT_EQ(d.position(ID_PHASE_RIGHT_BAR), 4590);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_RIGHT), 20);
+          EXPECT_EQ(d.text(ID_AMPLITUDE_RIGHT), "60.0");
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_HZ), "2.00");
+          EXPECT_EQ(d.text(ID_FREQUENCY_RIGHT_BPM), "120.13");
+          EXPECT_EQ(d.text(ID_PHASE_RIGHT), "45.9");
           EXPECT_EQ(checkedCode(d, kRightWaves), 3);
-          EXPECT_TRUE(d.checked(MINUS_R));
-          d.click(TRIANGLE_L);
+          EXPECT_TRUE(d.checked(ID_NEGATIVE_RIGHT));
+          d.click(ID_TRIANGLE_LEFT);
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).waveformLeft, 2);
           EXPECT_EQ(now(d).waveformRight, 2) << "mirrored while locked";
           EXPECT_EQ(checkedCode(d, kRightWaves), 2);
-          d.click(MINUS_L);
+          d.click(ID_NEGATIVE_LEFT);
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).negativeLeft, 1);
           EXPECT_EQ(now(d).negativeRight, 1);
-          d.click(MINUS_R);
+          d.click(ID_NEGATIVE_RIGHT);
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).negativeLeft, 0);
-          EXPECT_FALSE(d.checked(MINUS_L));
-          d.click(LOCK);  // off
+          EXPECT_FALSE(d.checked(ID_NEGATIVE_LEFT));
+          d.click(ID_LOCK);  // off
       },
       [](DialogDriver &d) {
-          d.click(BEAT_R);
-          d.click(MINUS_R);
+          d.click(ID_BEAT_RIGHT);
+          d.click(ID_NEGATIVE_RIGHT);
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).waveformRight, 6);
@@ -534,7 +531,7 @@ const Scenario kScenarios[] = {
           EXPECT_EQ(now(d).negativeRight, 1);
           EXPECT_EQ(now(d).negativeLeft, 0);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.lockLeftRight, 0);
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 6u) << "ticking Lock tells, unticking does not";
@@ -545,18 +542,18 @@ const Scenario kScenarios[] = {
      }},
 
     {"EachColumnKeepsOneCheckedButtonOfItsOwn",
-     {previewStopped, [](DialogDriver &d) { d.click(SQUARE_L); },
+     {previewStopped, [](DialogDriver &d) { d.click(ID_SQUARE_LEFT); },
       [](DialogDriver &d) {
           EXPECT_EQ(checkedCode(d, kLeftWaves), 3);
           EXPECT_EQ(checkedCode(d, kRightWaves), 1);
-          d.click(SAW_DOWN_R);
+          d.click(ID_SAW_DOWN_RIGHT);
       },
       [](DialogDriver &d) {
           EXPECT_EQ(checkedCode(d, kLeftWaves), 3);
           EXPECT_EQ(checkedCode(d, kRightWaves), 5);
-          d.click(SAW_UP_L);
+          d.click(ID_SAW_UP_LEFT);
       },
-      [](DialogDriver &d) { d.click(OK); }},
+      [](DialogDriver &d) { d.click(ID_OK); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.settings.waveformLeft, 4) << "Saw Up is button 1241";
          EXPECT_EQ(o.settings.waveformRight, 5);
@@ -571,32 +568,34 @@ const Scenario kScenarios[] = {
       },
       [](DialogDriver &d) {
           const std::pair<int, const char *> texts[] = {
-              {AMP_L, "25.4"},  {AMP_R, "18.2"},    {HZ_L, ".64"},  {HZ_R, "1.96"},
-              {BPM_L, "38.40"}, {BPM_R, "117.60"}, {PHASE_L, "0"}, {PHASE_R, "180.0"}};
+              {ID_AMPLITUDE_LEFT, "25.4"},  {ID_AMPLITUDE_RIGHT, "18.2"},    {ID_FREQUENCY_LEFT_HZ, ".64"},
+              {ID_FREQUENCY_RIGHT_HZ, "1.96"},
+              {ID_FREQUENCY_LEFT_BPM, "38.40"}, {ID_FREQUENCY_RIGHT_BPM, "117.60"}, {ID_PHASE_LEFT, "0"},
+              {ID_PHASE_RIGHT, "180.0"}};
           for (const auto &[box, text] : texts)
               EXPECT_EQ(d.text(box), text) << box;
-          EXPECT_EQ(d.position(FREQ_L_BAR), 1920);
-          EXPECT_EQ(d.position(FREQ_R_BAR), 5880);
-          EXPECT_EQ(d.position(PHASE_R_BAR), 18000);
-          EXPECT_FALSE(d.checked(LOCK));
-          EXPECT_FALSE(d.checked(ABSOLUTE_BOX));
+          EXPECT_EQ(d.position(ID_FREQUENCY_LEFT_BAR), 1920);
+          EXPECT_EQ(d.position(ID_FREQUENCY_RIGHT_BAR), 5880);
+          EXPECT_EQ(d.position(ID_PHASE_RIGHT_BAR), 18000);
+          EXPECT_FALSE(d.checked(ID_LOCK));
+          EXPECT_FALSE(d.checked(ID_ABSOLUTE));
           EXPECT_EQ(checkedCode(d, kLeftWaves), 2);
           EXPECT_EQ(checkedCode(d, kRightWaves), 2);
-          EXPECT_TRUE(d.checked(BYPASS)) << "not part of a preset";
+          EXPECT_TRUE(d.checked(ID_BYPASS)) << "not part of a preset";
           d.recallPreset("Neg Tremolo,3,0,1,25000,25000,120000,120000,0,0,1,1,1,1,0,0");
       },
       [](DialogDriver &d) {
-          EXPECT_TRUE(d.checked(MINUS_L));
-          EXPECT_TRUE(d.checked(MINUS_R));
-          EXPECT_TRUE(d.checked(LOCK));
+          EXPECT_TRUE(d.checked(ID_NEGATIVE_LEFT));
+          EXPECT_TRUE(d.checked(ID_NEGATIVE_RIGHT));
+          EXPECT_TRUE(d.checked(ID_LOCK));
           d.recallPreset("Odd,3,0,1,25000,25000,120000,120000,0,0,9,0,1,1,7,7");
       },
       [](DialogDriver &d) {
           EXPECT_EQ(checkedCode(d, kLeftWaves), 0) << "a code without a button checks none";
           EXPECT_EQ(checkedCode(d, kRightWaves), 0);
-          EXPECT_EQ(trackbar(d, SMOOTH_L), 7);
+          EXPECT_EQ(trackbar(d, ID_SMOOTH_LEFT), 7);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 3u);
          EXPECT_EQ(o.settings.bypass, 1);
@@ -620,7 +619,7 @@ const Scenario kScenarios[] = {
           previewPlaying(d);
           d.presetNotice(101);
       },
-      previewStopped, [](DialogDriver &d) { d.click(CANCEL); }},
+      previewStopped, [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          ModulationSettings expected = {0, 1, 20000, 20000, 120000, 120000, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0};
          EXPECT_EQ(std::memcmp(&o.settings, &expected, sizeof expected), 0);
@@ -631,17 +630,17 @@ const Scenario kScenarios[] = {
      {previewStopped,
       [](DialogDriver &d) {
           previewPlaying(d);
-          d.click(ABSOLUTE_BOX);
-          d.click(BYPASS);
+          d.click(ID_ABSOLUTE);
+          d.click(ID_BYPASS);
       },
       [](DialogDriver &d) {
           EXPECT_EQ(now(d).absoluteAmplitude, 1);
           EXPECT_EQ(now(d).bypass, 1);
           previewStopped(d);
-          d.click(ABSOLUTE_BOX);
-          d.click(SINE_R);
+          d.click(ID_ABSOLUTE);
+          d.click(ID_SINE_RIGHT);
       },
-      [](DialogDriver &d) { d.click(CANCEL); }},
+      [](DialogDriver &d) { d.click(ID_CANCEL); }},
      [](const Outcome &o) {
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 2u);
          EXPECT_EQ(o.settings.absoluteAmplitude, 0);
@@ -650,17 +649,27 @@ const Scenario kScenarios[] = {
     {"MonoShowsTheLeftColumnOnly",
      {previewStopped,
       [](DialogDriver &d) {
-          for (int id : {1046, 1049, 1058, 111, 113, 117, 115, 1076, 1059, 1061, 1063, 1060, 1062, 1064, 1066,
-                         1068, 1070, 1071, 1072, 1079, 1260, 1261, 1262, 1263, 1264, 1265, 1074, 1077, 1030})
+          for (int id : {ID_AMPLITUDE_RIGHT_BAR, ID_FREQUENCY_RIGHT_BAR, ID_PHASE_RIGHT_BAR, ID_AMPLITUDE_RIGHT,
+                         ID_FREQUENCY_RIGHT_HZ, ID_FREQUENCY_RIGHT_BPM, ID_PHASE_RIGHT, ID_FREQUENCY_RIGHT_BPM_UNIT,
+                         ID_AMPLITUDE_LEFT_LETTER, ID_FREQUENCY_LEFT_LETTER, ID_PHASE_LEFT_LETTER,
+                         ID_AMPLITUDE_RIGHT_LETTER, ID_FREQUENCY_RIGHT_LETTER, ID_PHASE_RIGHT_LETTER,
+                         ID_AMPLITUDE_RIGHT_UNIT,
+                         ID_FREQUENCY_RIGHT_HZ_UNIT, ID_PHASE_RIGHT_UNIT, ID_LEFT_HEADING, ID_RIGHT_HEADING,
+                         ID_SMOOTH_RIGHT_LABEL, ID_SINE_RIGHT, ID_TRIANGLE_RIGHT, ID_SQUARE_RIGHT, ID_SAW_UP_RIGHT,
+                         ID_SAW_DOWN_RIGHT, ID_BEAT_RIGHT, ID_NEGATIVE_RIGHT, ID_SMOOTH_RIGHT, ID_LOCK})
               EXPECT_FALSE(d.visible(id)) << id;
-          for (int id : {1045, 1048, 1057, 110, 112, 116, 114, 1065, 1067, 1073, 1069, 1240, 1241, 1242, 1243, 1244,
-                         1245, 1075, 1078, 1031, 1032, 1056, 9, 1, 8, 2, 300})
+          for (int id : {ID_AMPLITUDE_LEFT_BAR, ID_FREQUENCY_LEFT_BAR, ID_PHASE_LEFT_BAR, ID_AMPLITUDE_LEFT,
+                         ID_FREQUENCY_LEFT_HZ, ID_FREQUENCY_LEFT_BPM, ID_PHASE_LEFT, ID_AMPLITUDE_LEFT_UNIT,
+                         ID_FREQUENCY_LEFT_HZ_UNIT, ID_FREQUENCY_LEFT_BPM_UNIT, ID_PHASE_LEFT_UNIT, ID_SINE_LEFT,
+                         ID_SAW_UP_LEFT, ID_TRIANGLE_LEFT, ID_SQUARE_LEFT, ID_SAW_DOWN_LEFT,
+                         ID_BEAT_LEFT, ID_NEGATIVE_LEFT, ID_SMOOTH_LEFT, ID_ABSOLUTE, ID_PRESET_FRAME, ID_BYPASS,
+                         ID_PREVIEW, ID_OK, ID_CLOSE, ID_CANCEL, ID_HELP})
               EXPECT_TRUE(d.visible(id)) << id;
-          for (int id : {1046, 111, 1077, 1260, 1030})
+          for (int id : {ID_AMPLITUDE_RIGHT_BAR, ID_AMPLITUDE_RIGHT, ID_SMOOTH_RIGHT, ID_SINE_RIGHT, ID_LOCK})
               EXPECT_TRUE(d.enabled(id)) << "hidden, not disabled: " << id;
-          d.click(LOCK);
+          d.click(ID_LOCK);
           EXPECT_EQ(d.refused.size(), 1u) << "nobody can tick a hidden box";
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.result, 0); },
      1},
@@ -668,9 +677,10 @@ const Scenario kScenarios[] = {
     {"AnyOtherChannelCountShowsTheRightColumn",
      {previewStopped,
       [](DialogDriver &d) {
-          for (int id : {1046, 1049, 1058, 117, 1072, 1265, 1077, 1030})
+          for (int id : {ID_AMPLITUDE_RIGHT_BAR, ID_FREQUENCY_RIGHT_BAR, ID_PHASE_RIGHT_BAR, ID_FREQUENCY_RIGHT_BPM,
+                         ID_RIGHT_HEADING, ID_BEAT_RIGHT, ID_SMOOTH_RIGHT, ID_LOCK})
               EXPECT_TRUE(d.visible(id)) << id;
-          d.click(CANCEL);
+          d.click(ID_CANCEL);
       }},
      [](const Outcome &o) { EXPECT_EQ(o.result, 0); },
      3},
@@ -694,47 +704,59 @@ constexpr DWORD WAVE = BS_PUSHLIKE | WS_TABSTOP, BOX = ES_RIGHT | WS_BORDER | WS
                 SLIDER = TBS_BOTH | TBS_NOTICKS | WS_TABSTOP;
 
 const std::vector<ExpectedControl> kControls = {
-    {1, "OK", DEFAULT_PUSH, 284, 153, 40, 14, WS_TABSTOP | WS_GROUP},
-    {8, "Close", PUSH, 284, 170, 40, 14, WS_TABSTOP | WS_GROUP},
-    {2, "Cancel", PUSH, 284, 187, 40, 14, WS_TABSTOP},
-    {300, "&Help", PUSH, 284, 204, 40, 14, WS_TABSTOP},
+    {ID_OK, "OK", DEFAULT_PUSH, 284, 153, 40, 14, WS_TABSTOP | WS_GROUP},
+    {ID_CLOSE, "Close", PUSH, 284, 170, 40, 14, WS_TABSTOP | WS_GROUP},
+    {ID_CANCEL, "Cancel", PUSH, 284, 187, 40, 14, WS_TABSTOP},
+    {ID_HELP, "&Help", PUSH, 284, 204, 40, 14, WS_TABSTOP},
     {0xFFFF, "Wa&veform", GROUP, 4, 3, 194, 99},
-    {1071, "Left", LABEL, 45, 12, 35, 8},
-    {1240, "Sine", RADIO, 44, 21, 55, 13, WAVE}, {1242, "Triangle", RADIO, 44, 34, 55, 13, WAVE},
-    {1243, "Square", RADIO, 44, 47, 55, 13, WAVE}, {1241, "Saw Up", RADIO, 44, 60, 55, 13, WAVE},
-    {1244, "Saw Down", RADIO, 44, 73, 55, 13, WAVE}, {1245, "Beat", RADIO, 44, 87, 55, 13, WAVE},
-    {1075, "-", CHECK, 19, 30, 11, 11, BS_PUSHLIKE | WS_TABSTOP},
+    {ID_LEFT_HEADING, "Left", LABEL, 45, 12, 35, 8},
+    {ID_SINE_LEFT, "Sine", RADIO, 44, 21, 55, 13, WAVE}, {ID_TRIANGLE_LEFT, "Triangle", RADIO, 44, 34, 55, 13, WAVE},
+    {ID_SQUARE_LEFT, "Square", RADIO, 44, 47, 55, 13, WAVE}, {ID_SAW_UP_LEFT, "Saw Up", RADIO, 44, 60, 55, 13, WAVE},
+    {ID_SAW_DOWN_LEFT, "Saw Down", RADIO, 44, 73, 55, 13, WAVE}, {ID_BEAT_LEFT, "Beat", RADIO, 44, 87, 55, 13, WAVE},
+    {ID_NEGATIVE_LEFT, "-", CHECK, 19, 30, 11, 11, BS_PUSHLIKE | WS_TABSTOP},
     {0xFFFF, "Smooth", LABEL, 13, 54, 27, 8, WS_GROUP},
-    {1078, "Slider1", TRACK, 9, 63, 33, 11, SLIDER},
-    {1072, "Right", LABEL, 118, 12, 35, 8},
-    {1260, "Sine", RADIO, 100, 21, 55, 13, WAVE}, {1261, "Triangle", RADIO, 100, 34, 55, 13, WAVE},
-    {1262, "Square", RADIO, 100, 47, 55, 13, WAVE}, {1263, "Saw Up", RADIO, 100, 60, 55, 13, WAVE},
-    {1264, "Saw Down", RADIO, 100, 73, 55, 13, WAVE}, {1265, "Beat", RADIO, 100, 87, 55, 13, WAVE},
-    {1074, "-", CHECK, 169, 30, 11, 11, BS_PUSHLIKE | WS_TABSTOP},
-    {1079, "Smooth", LABEL, 161, 54, 27, 8, WS_GROUP},
-    {1077, "Slider1", TRACK, 158, 63, 33, 11, SLIDER},
+    {ID_SMOOTH_LEFT, "Slider1", TRACK, 9, 63, 33, 11, SLIDER},
+    {ID_RIGHT_HEADING, "Right", LABEL, 118, 12, 35, 8},
+    {ID_SINE_RIGHT, "Sine", RADIO, 100, 21, 55, 13, WAVE},
+    {ID_TRIANGLE_RIGHT, "Triangle", RADIO, 100, 34, 55, 13, WAVE},
+    {ID_SQUARE_RIGHT, "Square", RADIO, 100, 47, 55, 13, WAVE},
+    {ID_SAW_UP_RIGHT, "Saw Up", RADIO, 100, 60, 55, 13, WAVE},
+    {ID_SAW_DOWN_RIGHT, "Saw Down", RADIO, 100, 73, 55, 13, WAVE},
+    {ID_BEAT_RIGHT, "Beat", RADIO, 100, 87, 55, 13, WAVE},
+    {ID_NEGATIVE_RIGHT, "-", CHECK, 169, 30, 11, 11, BS_PUSHLIKE | WS_TABSTOP},
+    {ID_SMOOTH_RIGHT_LABEL, "Smooth", LABEL, 161, 54, 27, 8, WS_GROUP},
+    {ID_SMOOTH_RIGHT, "Slider1", TRACK, 158, 63, 33, 11, SLIDER},
     {0xFFFF, "A&mplitude", LABEL, 14, 106, 35, 8, WS_GROUP},
-    {1059, "L", LABEL, 4, 116, 8, 10, WS_GROUP}, {1045, "", BAR, 14, 115, 141, 10, WS_TABSTOP},
-    {110, "", EDIT, 160, 114, 27, 12, BOX}, {1065, "%", LABEL, 189, 116, 10, 10},
-    {1060, "R", LABEL, 4, 128, 8, 10, WS_GROUP}, {1046, "", BAR, 14, 127, 141, 10, WS_TABSTOP},
-    {111, "", EDIT, 160, 127, 27, 12, BOX}, {1066, "%", LABEL, 189, 129, 10, 10},
-    {1031, "Absolute Amplitu&de", CHECK, 78, 142, 81, 8, WS_TABSTOP},
+    {ID_AMPLITUDE_LEFT_LETTER, "L", LABEL, 4, 116, 8, 10, WS_GROUP},
+    {ID_AMPLITUDE_LEFT_BAR, "", BAR, 14, 115, 141, 10, WS_TABSTOP},
+    {ID_AMPLITUDE_LEFT, "", EDIT, 160, 114, 27, 12, BOX}, {ID_AMPLITUDE_LEFT_UNIT, "%", LABEL, 189, 116, 10, 10},
+    {ID_AMPLITUDE_RIGHT_LETTER, "R", LABEL, 4, 128, 8, 10, WS_GROUP},
+    {ID_AMPLITUDE_RIGHT_BAR, "", BAR, 14, 127, 141, 10, WS_TABSTOP},
+    {ID_AMPLITUDE_RIGHT, "", EDIT, 160, 127, 27, 12, BOX}, {ID_AMPLITUDE_RIGHT_UNIT, "%", LABEL, 189, 129, 10, 10},
+    {ID_ABSOLUTE, "Absolute Amplitu&de", CHECK, 78, 142, 81, 8, WS_TABSTOP},
     {0xFFFF, "F&requency", LABEL, 14, 146, 35, 8, WS_GROUP},
-    {1061, "L", LABEL, 4, 156, 8, 10, WS_GROUP}, {1048, "", BAR, 14, 155, 141, 10, WS_TABSTOP},
-    {112, "", EDIT, 160, 154, 27, 12, BOX}, {1067, "Hz", LABEL, 189, 156, 10, 10},
-    {116, "", EDIT, 204, 154, 27, 12, BOX}, {1073, "bpm", LABEL, 233, 156, 17, 10},
-    {1062, "R", LABEL, 4, 168, 8, 10, WS_GROUP}, {1049, "", BAR, 14, 167, 141, 10, WS_TABSTOP},
-    {113, "", EDIT, 160, 167, 27, 12, BOX}, {1068, "Hz", LABEL, 189, 169, 10, 10},
-    {117, "", EDIT, 204, 167, 27, 12, BOX}, {1076, "bpm", LABEL, 233, 169, 16, 10},
-    {1030, "L&ock Left/Right", CHECK, 78, 182, 64, 8, WS_TABSTOP},
+    {ID_FREQUENCY_LEFT_LETTER, "L", LABEL, 4, 156, 8, 10, WS_GROUP},
+    {ID_FREQUENCY_LEFT_BAR, "", BAR, 14, 155, 141, 10, WS_TABSTOP},
+    {ID_FREQUENCY_LEFT_HZ, "", EDIT, 160, 154, 27, 12, BOX}, {ID_FREQUENCY_LEFT_HZ_UNIT, "Hz", LABEL, 189, 156, 10, 10},
+    {ID_FREQUENCY_LEFT_BPM, "", EDIT, 204, 154, 27, 12, BOX},
+    {ID_FREQUENCY_LEFT_BPM_UNIT, "bpm", LABEL, 233, 156, 17, 10},
+    {ID_FREQUENCY_RIGHT_LETTER, "R", LABEL, 4, 168, 8, 10, WS_GROUP},
+    {ID_FREQUENCY_RIGHT_BAR, "", BAR, 14, 167, 141, 10, WS_TABSTOP},
+    {ID_FREQUENCY_RIGHT_HZ, "", EDIT, 160, 167, 27, 12, BOX},
+    {ID_FREQUENCY_RIGHT_HZ_UNIT, "Hz", LABEL, 189, 169, 10, 10},
+    {ID_FREQUENCY_RIGHT_BPM, "", EDIT, 204, 167, 27, 12, BOX},
+    {ID_FREQUENCY_RIGHT_BPM_UNIT, "bpm", LABEL, 233, 169, 16, 10},
+    {ID_LOCK, "L&ock Left/Right", CHECK, 78, 182, 64, 8, WS_TABSTOP},
     {0xFFFF, "Ph&ase", LABEL, 14, 186, 35, 8, WS_GROUP},
-    {1063, "L", LABEL, 4, 196, 8, 10, WS_GROUP}, {1057, "", BAR, 14, 195, 141, 10, WS_TABSTOP},
-    {114, "", EDIT, 160, 194, 27, 12, BOX}, {1069, "\xB0", LABEL, 189, 197, 10, 10},
-    {1064, "R", LABEL, 4, 208, 8, 10, WS_GROUP}, {1058, "", BAR, 14, 207, 141, 10, WS_TABSTOP},
-    {115, "", EDIT, 160, 207, 27, 12, BOX}, {1070, "\xB0", LABEL, 189, 209, 10, 10},
-    {1032, "", FRAME, 206, 3, 118, 134},
-    {9, "&Preview", PUSH, 239, 204, 40, 14, WS_TABSTOP | WS_GROUP},
-    {1056, "&Bypass", CHECK, 239, 194, 38, 8, WS_TABSTOP},
+    {ID_PHASE_LEFT_LETTER, "L", LABEL, 4, 196, 8, 10, WS_GROUP},
+    {ID_PHASE_LEFT_BAR, "", BAR, 14, 195, 141, 10, WS_TABSTOP},
+    {ID_PHASE_LEFT, "", EDIT, 160, 194, 27, 12, BOX}, {ID_PHASE_LEFT_UNIT, "\xB0", LABEL, 189, 197, 10, 10},
+    {ID_PHASE_RIGHT_LETTER, "R", LABEL, 4, 208, 8, 10, WS_GROUP},
+    {ID_PHASE_RIGHT_BAR, "", BAR, 14, 207, 141, 10, WS_TABSTOP},
+    {ID_PHASE_RIGHT, "", EDIT, 160, 207, 27, 12, BOX}, {ID_PHASE_RIGHT_UNIT, "\xB0", LABEL, 189, 209, 10, 10},
+    {ID_PRESET_FRAME, "", FRAME, 206, 3, 118, 134},
+    {ID_PREVIEW, "&Preview", PUSH, 239, 204, 40, 14, WS_TABSTOP | WS_GROUP},
+    {ID_BYPASS, "&Bypass", CHECK, 239, 194, 38, 8, WS_TABSTOP},
 };
 
 TEST(PulsaneDialogTemplate, MatchesTheControlTable)
@@ -778,12 +800,12 @@ TEST(PulsaneDialogText, ALongTextWithoutMemoryLeavesThePartnerShowingItsSetting)
     driver.run({previewStopped,
                 [&](DialogDriver &d) {
                     xfmFailAllocation(1);
-                    d.type(AMP_L, longText);
+                    d.type(ID_AMPLITUDE_LEFT, longText);
                     xfmFailAllocation(0);
                     EXPECT_EQ(now(d).amplitudeRight, 15000);
-                    EXPECT_EQ(d.text(AMP_R), "30.0");
+                    EXPECT_EQ(d.text(ID_AMPLITUDE_RIGHT), "30.0");
                 },
-                [](DialogDriver &d) { d.click(CANCEL); }});
+                [](DialogDriver &d) { d.click(ID_CANCEL); }});
     EXPECT_EQ(xfmLockedBlocks(), 0);
 }
 #endif

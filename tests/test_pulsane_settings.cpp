@@ -1,5 +1,6 @@
-// pulsane's settings: what it announces, its defaults, copying between
-// instances and the factory presets.
+// pulsane's settings (its query record and defaults are in test_identity.cpp):
+// copying between instances, the factory presets, and no dialog without the
+// trackbar the host registers.
 #include <cstring>
 
 #include "pulsane/settings.h"
@@ -9,24 +10,6 @@ namespace xfm::test {
 namespace {
 
 const Library &pulsane() { return plugin("pulsane"); }
-
-TEST(PulsaneSettings, DescribesItself)
-{
-    XfmQueryInfo info;
-    std::memset(&info, 0xAB, sizeof info);
-    int32_t result = pulsane().query(&info);
-
-    EXPECT_EQ(result & 0xFFFF, 0x485);
-    EXPECT_STREQ(info.menuPath, "Amplitude\\Pulsane");
-    EXPECT_STREQ(info.description, "Pulsane and Panning.");
-    EXPECT_EQ(info.formatWord, 48);
-    EXPECT_EQ(info.notWritten[0], 0xAB);
-    EXPECT_EQ(info.notWritten[1], 0xAB);
-    EXPECT_EQ(info.flags, 0x38015);
-    EXPECT_EQ(info.settingsSize, 64);
-    EXPECT_STREQ(info.paramTypes, "llllllllllllllll");
-    EXPECT_STREQ(info.presetMask, "yyyyyyyyyyyyyynn");
-}
 
 std::vector<int32_t> fields(const ModulationSettings &s)
 {
@@ -40,15 +23,6 @@ ModulationSettings fromFields(const std::vector<int32_t> &values)
     ModulationSettings s;
     std::memcpy(&s, values.data(), sizeof s);
     return s;
-}
-
-TEST(PulsaneSettings, InitWritesEveryDefault)
-{
-    Instance instance(pulsane());
-    instance.setSettingsBytes(std::vector<std::byte>(64, std::byte{0xEE}));
-    ASSERT_EQ(instance.init(), 1);
-    EXPECT_EQ(fields(instance.settings<ModulationSettings>()),
-              (std::vector<int32_t>{0, 1, 20000, 20000, 120000, 120000, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(PulsaneSettings, UpdateCopiesAllButTheDestinationsLockAndPreview)
@@ -121,7 +95,11 @@ TEST(PulsaneSettings, RecallingAPresetLeavesPreviewAndBypass)
               (std::vector<int32_t>{0, 1, 25000, 25000, 120000, 120000, 0, 0, 1, 1, 1, 1, 0, 0, 1, 1}));
 }
 
-TEST(PulsaneSettings, DialogIsNotAvailableYet)
+// This program never registers the trackbar class the dialog's template
+// names (and under Wine it has no display), so the dialog cannot be made:
+// XfmSetup says so and changes nothing, and the dialog's procedure, called
+// with no dialog, does nothing.
+TEST(PulsaneSettings, DialogThatCannotBeMadeLeavesTheSettingsAlone)
 {
     Instance instance(pulsane());
     instance.init();

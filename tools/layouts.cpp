@@ -1,43 +1,39 @@
 #include "tools/layouts.h"
 
-#include <climits>
 #include <string>
 
+#include "host/catalogue.h"
 #include "tools/audio_file.h"
 
 namespace xfm::tool {
 
 namespace {
 
-struct Layouts {
-    const char *plugin;
-    int fewest, most;  // channels
-    const char *says;  // in "PLUGIN processes ..."
-};
-
-constexpr Layouts kLayouts[] = {
-    {"corvane", 1, 2, "mono or stereo"},
-    {"pulsane", 1, 2, "mono or stereo"},
-    {"duvetta", 2, 2, "stereo only"},
-    {"glistra", 1, 2, "mono or stereo"},
-    {"framlet", 1, INT_MAX, "any number of channels"},  // trims by bytes, touches no sample
-};
-
-// What the host interface carries (its format words name mono and stereo).
-constexpr Layouts kOtherPlugins = {"", 1, 2, "mono or stereo"};
+// What a plug-in processes, as "PLUGIN processes ..." says it.
+std::string says(int fewest, int most)
+{
+    if (most == CATALOGUE_ANY_CHANNELS)
+        return "any number of channels";
+    if (fewest == 1 && most == 2)
+        return "mono or stereo";
+    return fewest == 1 ? "mono only" : "stereo only";
+}
 
 }  // namespace
 
 void checkChannels(std::string_view plugin, int channels, const std::filesystem::path &file)
 {
-    const Layouts *layouts = &kOtherPlugins;
-    for (const auto &entry : kLayouts)
-        if (plugin == entry.plugin)
-            layouts = &entry;
-    if (channels < layouts->fewest || channels > layouts->most)
+    // What the host interface carries (its format words name mono and
+    // stereo), for a plug-in the catalogue does not know.
+    int fewest = 1, most = 2;
+    if (const CataloguePlugin *entry = findCataloguePlugin(std::string(plugin).c_str())) {
+        fewest = entry->fewestChannels;
+        most = entry->mostChannels;
+    }
+    if (channels < fewest || channels > most)
         throw ToolError(file.string() + ": has " + std::to_string(channels) +
                         (channels == 1 ? " channel; " : " channels; ") + std::string(plugin) + " processes " +
-                        layouts->says);
+                        says(fewest, most));
 }
 
 }  // namespace xfm::tool

@@ -1,7 +1,7 @@
-// The channel counts each plug-in processes. Material with another count
-// would come back unchanged (duvetta hands mono back untouched, the engines
-// process nothing beyond stereo), so the tool refuses it before it writes
-// anything.
+// The channel counts each plug-in processes, as its catalogue entry says
+// (host/catalogue.h). Material with another count would come back unchanged
+// (duvetta hands mono back untouched, the engines process nothing beyond
+// stereo), so the tool refuses it before it writes anything.
 #pragma once
 
 #include <filesystem>

@@ -45,13 +45,15 @@ int showInfo(const std::string &plugin)
 
     std::cout << info.menuPath << " — " << info.description << "\n"
               << "settings: " << info.settingsSize << " bytes\n";
-    if (const PluginControls *controls = pluginControls(plugin)) {
+    if (const SettingsTable *controls = pluginControls(plugin)) {
         std::cout << "\ncontrols (--set NAME=VALUE, the value in the unit shown or with its own unit: a delay\n"
                      "also in s, Hz or bpm, a frequency also in kHz or bpm):\n"
                   << std::left << std::setw(16) << "name" << std::setw(14) << "default" << std::setw(20) << "field"
                   << "meaning and range\n";
         for (int i = 0; i < controls->count; i++) {
-            const Control &control = controls->controls[i];
+            const Setting &control = controls->rows[i];
+            if (!hasControl(&control))
+                continue;
             std::string range;
             if (control.kind == CONTROL_SWITCH)
                 range = "on or off";
@@ -66,7 +68,7 @@ int showInfo(const std::string &plugin)
                     field = fieldName(f.index);
             std::cout << std::setw(16) << control.symbol << std::setw(14)
                       << formatControlValue(control, controlValue(&control, settings.data())) << std::setw(20) << field
-                      << control.name << (control.stereo ? " (stereo)" : "") << ": " << range << "\n";
+                      << control.label << (control.stereo ? " (stereo)" : "") << ": " << range << "\n";
         }
     }
     std::cout << "\nfields (--set FIELD=VALUE, raw settings):\n" << std::left << std::setw(26) << "field"

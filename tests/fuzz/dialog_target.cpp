@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/dialog_host.h"
 #include "driver/presets.h"
 #include "platform/dialog_testing.h"
 #include "platform/testing.h"
+#include "tests/dialog_driver.h"
 #include "tests/fuzz/check.h"
 #include "tests/fuzz/plugins.h"
 #include "tests/fuzz/values.h"
