@@ -4,6 +4,8 @@
  * vertical bars with their cuts in decibels above them; the echo's
  * switches. Every change goes into the settings at once, so OK, Close and a
  * stored preset read nothing back. */
+#include <float.h>
+
 #include "corvane/dialog_ids.h"
 #include "corvane/settings.h"
 #include "host/dialog.h"
@@ -33,10 +35,10 @@ static const DialogConversion percent = {
     .toSetting = {MAP_AFFINE, 0.0, CORVANE_STEPS_PER_PERCENT, 0.0},
 };
 
-/* The delays the bar and the boxes store lie within the range the engine
- * uses (it takes anything longer as the longest). A rate typed at or below
- * its box's lowest value, or a value that is no number, stands for the
- * longest delay rather than for a division by zero or a negative delay. */
+/* A delay is never shorter than 1e-9 ms. A longer one than the boxes take
+ * is stored as typed: the engine takes it as the longest. A rate typed at or
+ * below zero, or a value that is no number, stands for the longest delay
+ * rather than for a division by zero or a negative delay. */
 static const DialogConversion delayPosition = {
     .toControl = {MAP_AFFINE, 0.0, DELAY_STEPS_PER_MS, 0.0},
     .toSetting = {MAP_AFFINE, 0.0, 1 / DELAY_STEPS_PER_MS, 0.0, CORVANE_DELAY_MIN_MS, CORVANE_DELAY_MAX_MS},
@@ -45,15 +47,15 @@ static const DialogConversion delayPosition = {
 /* The delay's three boxes. */
 static const DialogConversion milliseconds = {
     .toControl = {MAP_AFFINE, 0.0, 1.0, 0.0},
-    .toSetting = {MAP_AFFINE, 0.0, 1.0, 0.0, CORVANE_DELAY_MIN_MS, CORVANE_DELAY_MAX_MS},
+    .toSetting = {MAP_AFFINE, 0.0, 1.0, 0.0, CORVANE_DELAY_MIN_MS, DBL_MAX},
 };
 static const DialogConversion beatsPerMinute = {
     .toControl = {MAP_RECIPROCAL, MS_PER_MINUTE},
-    .toSetting = {MAP_RECIPROCAL, MS_PER_MINUTE, 0.0, 0.0, CORVANE_DELAY_MIN_MS, CORVANE_DELAY_MAX_MS},
+    .toSetting = {MAP_RECIPROCAL, MS_PER_MINUTE, 0.0, 0.0, CORVANE_DELAY_MIN_MS, DBL_MAX},
 };
 static const DialogConversion hertz = {
     .toControl = {MAP_RECIPROCAL, MS_PER_SECOND},
-    .toSetting = {MAP_RECIPROCAL, MS_PER_SECOND, 0.0, 0.0, CORVANE_DELAY_MIN_MS, CORVANE_DELAY_MAX_MS},
+    .toSetting = {MAP_RECIPROCAL, MS_PER_SECOND, 0.0, 0.0, CORVANE_DELAY_MIN_MS, DBL_MAX},
 };
 
 /* A band's cut in thousandths of a decibel, shown as a gain in decibels by
@@ -122,10 +124,10 @@ static const uint16_t bandLabels[EQ_BANDS] = {BANDS(LABEL_ID)};
 #define BPM(box, shown)                                                                                     \
     {.boxId = box, .parameter = shown, .conversion = &beatsPerMinute,                                   \
      .editMinimum = MS_PER_MINUTE / CORVANE_DELAY_MAX_MS, .editMaximum = FASTEST_BPM, .fractionDigits = 2, \
-     .limitTypedToMinimum = 1}
+     .nonPositiveToMinimum = 1}
 #define HERTZ(box, shown)                                                                                      \
     {.boxId = box, .parameter = shown, .conversion = &hertz, .editMinimum = MS_PER_SECOND / CORVANE_DELAY_MAX_MS, \
-     .editMaximum = FASTEST_HERTZ, .fractionDigits = 3, .limitTypedToMinimum = 1}
+     .editMaximum = FASTEST_HERTZ, .fractionDigits = 3, .nonPositiveToMinimum = 1}
 #define VOLUME(box, shown)                                                                                    \
     {.boxId = box, .parameter = shown, .conversion = &percent, .editMaximum = CORVANE_VOLUME_MAX_PERCENT, \
      .fractionDigits = 1}

@@ -5,12 +5,17 @@
  * right levels and mutes, never mid and side. Nothing is hidden for mono
  * (the engine leaves mono material as it is).
  *
- * Typed values are kept within the limits each box hands the host, and a
- * dragged thumb within its bar, whatever the host lets through: the
- * equalizers get only the gains, frequencies and Q values they are designed
- * for (a Q at or below zero has no band-pass, a frequency at or below zero
- * no bar position), and no conversion to an integer overflows. */
+ * A typed value is converted as the host returns it, inside the limits each
+ * box hands the host or not: a level of 250 % is a weight of 2.5, a negative
+ * mid level inverts the mid signal, a Q of 9 is a narrower band; the bar then
+ * stands at its end. Only what the equalizer cannot take is kept from it: a
+ * Q at or below zero (no band-pass) is stored as the least Q above zero the
+ * setting holds. A frequency at or below zero is stored as typed and shown at
+ * the bar's start, never put through a logarithm; conversions to an integer
+ * saturate; a dragged thumb stays within its bar. */
 #include "duvetta/settings.h"
+
+#include <math.h>
 
 #include "duvetta/dialog_ids.h"
 #include "host/dialog.h"
@@ -27,7 +32,7 @@ static const DialogScale leftRightLevel = {
     .shownPerStep = 1 / DUVETTA_LEVEL_STEPS_PER_PERCENT, .shownOffset = 0.0,
     .stepsPerShown = DUVETTA_LEVEL_STEPS_PER_PERCENT,
     .editMinimum = 0.0, .editMaximum = DUVETTA_LEVEL_MAX_PERCENT, .fractionDigits = 2,
-    .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
+    .limitThumbToBar = 1,
 };
 
 /* Mid and side: -100 % at 0, 0 % at 10000, +100 % at 20000. */
@@ -42,7 +47,7 @@ static const DialogScale midSideLevel = {
                             DUVETTA_MID_SIDE_STEPS_PER_PERCENT),
     .page = 2000, .lineStep = 10, .pageStep = 2000,
     .editMinimum = DUVETTA_MID_SIDE_MIN_PERCENT, .editMaximum = DUVETTA_MID_SIDE_MAX_PERCENT, .fractionDigits = 1,
-    .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
+    .limitThumbToBar = 1,
     .number = &midSidePercent,
 };
 
@@ -62,7 +67,7 @@ static const DialogConversion gainDecibels = {
 static const DialogScale gain = {
     .minimum = 0, .maximum = GAIN_MAX_STEPS, .page = 24, .lineStep = 1, .pageStep = 10,
     .editMinimum = DUVETTA_GAIN_MIN_DB, .editMaximum = DUVETTA_GAIN_MAX_DB, .fractionDigits = 1,
-    .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
+    .limitThumbToBar = 1,
     .bar = &gainSteps, .number = &gainDecibels,
 };
 
@@ -83,18 +88,24 @@ static const DialogScale frequency = {
     .lineStep = 20, .pageStep = 1400,
     .shownPerStep = 1.0, .shownOffset = 0.0, .stepsPerShown = 1.0,
     .editMinimum = DUVETTA_FREQUENCY_MIN_HZ, .editMaximum = DUVETTA_FREQUENCY_MAX_HZ, .fractionDigits = 0,
-    .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
+    .limitThumbToBar = 1,
     .bar = &octaves,
 };
 
-/* Equalizer Q = setting × 0.01 + 1, from 1.0 to 7.0. */
+/* Equalizer Q = setting × 0.01 + 1, from 1.0 to 7.0 on the bar. A typed Q
+ * at or below zero is stored as 0.01 (setting -99), the least above zero. */
+#define LEAST_Q_STEPS (1.0 - DUVETTA_Q_OFFSET * DUVETTA_Q_STEPS_PER_UNIT)
+static const DialogConversion qUnits = {
+    .toControl = {MAP_AFFINE, 0.0, 1 / DUVETTA_Q_STEPS_PER_UNIT, DUVETTA_Q_OFFSET},
+    .toSetting = {MAP_AFFINE, DUVETTA_Q_OFFSET, DUVETTA_Q_STEPS_PER_UNIT, 0.0, LEAST_Q_STEPS, INFINITY},
+};
+
 static const DialogScale q = {
     .minimum = 0, .maximum = DIALOG_STEPS(DUVETTA_Q_MAX, DUVETTA_Q_OFFSET, DUVETTA_Q_STEPS_PER_UNIT),
     .page = 60, .lineStep = 10, .pageStep = 100,
-    .shownPerStep = 1 / DUVETTA_Q_STEPS_PER_UNIT, .shownOffset = DUVETTA_Q_OFFSET,
-    .stepsPerShown = DUVETTA_Q_STEPS_PER_UNIT,
     .editMinimum = DUVETTA_Q_MIN, .editMaximum = DUVETTA_Q_MAX, .fractionDigits = 1,
-    .limitTypedToMaximum = 1, .limitTypedToMinimum = 1, .limitThumbToBar = 1,
+    .limitThumbToBar = 1,
+    .number = &qUnits,
 };
 
 enum { LEVEL_LEFT, LEVEL_RIGHT, LEVEL_MID, LEVEL_SIDE, GAIN_MID, GAIN_SIDE, FREQ_MID, FREQ_SIDE, Q_MID, Q_SIDE };

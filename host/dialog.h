@@ -98,8 +98,9 @@ typedef struct DialogScale {
     uint8_t limitThumb;
     /* Positions are read as 32-bit values instead of signed 16-bit ones. */
     uint8_t wholePositions;
-    /* A typed value below editMinimum (or NaN) is taken as editMinimum. */
-    uint8_t limitTypedToMinimum;
+    /* A typed value at or below zero is taken as editMinimum (see
+     * DialogView). */
+    uint8_t nonPositiveToMinimum;
     /* A thumb-track position is kept where a thumb can go: minimum to
      * maximum + 1. */
     uint8_t limitThumbToBar;
@@ -156,9 +157,13 @@ typedef struct DialogView {
     const DialogConversion *conversion;
     double editMinimum, editMaximum; /* the limits handed to editValue */
     int16_t fractionDigits;
-    /* A typed value above editMaximum is taken as editMaximum; one below
-     * editMinimum (or NaN) as editMinimum. */
-    uint8_t limitTypedToMaximum, limitTypedToMinimum;
+    /* A typed value above editMaximum is taken as editMaximum. Otherwise a
+     * finite value outside the limits is converted as it comes: the limits
+     * are the host's to show and to enforce. */
+    uint8_t limitTypedToMaximum;
+    /* A typed value at or below zero is taken as editMinimum, for a
+     * conversion that divides by it (a rate into a delay). */
+    uint8_t nonPositiveToMinimum;
     /* A static label: shown, never typed into. */
     uint8_t label;
     /* The controls-to-settings routine takes the parameter's setting from

@@ -114,7 +114,7 @@ DialogView viewAt(const DialogDescription *description, int index)
     const DialogParameter *p = &description->parameters[index];
     const DialogScale *scale = p->scale;
     DialogView view = {p->editId, (int16_t)index, scale->number, scale->editMinimum, scale->editMaximum,
-                       scale->fractionDigits, scale->limitTypedToMaximum, scale->limitTypedToMinimum, 0};
+                       scale->fractionDigits, scale->limitTypedToMaximum, scale->nonPositiveToMinimum, 0};
     return view;
 }
 
@@ -167,12 +167,18 @@ void copyViewText(const DialogDescription *description, const DialogView *from, 
 }
 
 /* A number typed into a view, or read back from it, as the setting: limited
- * as the view says, then converted. */
+ * as the view says, then converted. A finite number beyond the limits the
+ * host was handed is converted as it is (the conversions saturate); one that
+ * is no finite number is taken as the limit on its side, NaN as the lower. */
 double typedSetting(const DialogDescription *description, const DialogView *view, double value)
 {
+    if (value != value || value == -INFINITY)
+        value = view->editMinimum;
+    else if (value == INFINITY)
+        value = view->editMaximum;
     if (view->limitTypedToMaximum && value > view->editMaximum)
         value = view->editMaximum;
-    if (view->limitTypedToMinimum && !(value >= view->editMinimum))
+    if (view->nonPositiveToMinimum && value <= 0.0)
         value = view->editMinimum;
     const DialogScale *scale = viewed(description, view)->scale;
     return view->conversion ? convert(&view->conversion->toSetting, value)

@@ -75,11 +75,12 @@ static const DialogParameter parameters[] = {
                      .scale = &phase},
 };
 
-/* In the order their texts are written. Typed values are taken within 0 and
- * the box's maximum, whatever the host's reading lets through: a negative
- * depth would turn the tremolo upside down. The frequency is read back from
- * the bpm box, so what OK stores is what that box shows, to 0.01 bpm. */
-#define WITHIN(maximum) .editMaximum = maximum, .limitTypedToMaximum = 1, .limitTypedToMinimum = 1
+/* In the order their texts are written. A typed value above the box's
+ * maximum is taken as the maximum; one below 0 is converted as it comes (a
+ * negative depth turns the tremolo upside down), and the rate never drops
+ * below its least step. The frequency is read back from the bpm box, so
+ * what OK stores is what that box shows, to 0.01 bpm. */
+#define WITHIN(maximum) .editMaximum = maximum, .limitTypedToMaximum = 1
 #define PERCENT(box, shown) {.boxId = box, .parameter = shown, .fractionDigits = 1, WITHIN(PULSANE_DEPTH_MAX_PERCENT)}
 #define DEGREES(box, shown) {.boxId = box, .parameter = shown, .fractionDigits = 1, WITHIN(PULSANE_PHASE_MAX_DEGREES)}
 #define HERTZ(box, shown) \

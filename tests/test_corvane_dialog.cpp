@@ -257,11 +257,12 @@ const Scenario kScenarios[] = {
      },
      2, unlocked},
 
-    // A rate of 0 or below would divide by zero or give a negative delay, and
-    // a value far outside the limits would overflow the truncation to a bar
-    // position or a whole setting: the delays stay within what the engine
-    // uses, whole settings saturate.
-    {"ValuesFarOutsideTheLimitsStayUsable",
+    // Values outside the limits are stored as converted, a delay longer than
+    // the boxes take too (the engine takes it as the longest). But a rate of
+    // 0 or below would divide by zero or give a negative delay, so it stands
+    // for the longest delay; no delay is shorter than 1e-9 ms; a value far
+    // outside the limits saturates a whole setting and the bar's position.
+    {"ValuesOutsideTheLimitsAreStoredAsConverted",
      {previewStopped,
       [](DialogDriver &d) {
           d.type(ID_DELAY_LEFT_BPM, "0");
@@ -273,11 +274,18 @@ const Scenario kScenarios[] = {
           d.type(ID_DELAY_LEFT_BPM, "0.5");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(now(d).delayLeft, 60000.0);
+          EXPECT_EQ(now(d).delayLeft, 120000.0) << "half a beat per minute";
+          EXPECT_EQ(d.position(ID_DELAY_LEFT_BAR), 15001) << "the bar at its end";
+          EXPECT_EQ(d.text(ID_DELAY_LEFT_MS), "120000.0");
+          d.type(ID_DELAY_LEFT_MS, "60000.5");
+      },
+      [](DialogDriver &d) {
+          EXPECT_EQ(now(d).delayLeft, 60000.5);
           d.type(ID_DELAY_LEFT_MS, "1e300");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(now(d).delayLeft, 60000.0);
+          EXPECT_EQ(now(d).delayLeft, 1e300);
+          EXPECT_EQ(d.position(ID_DELAY_LEFT_BAR), 15001);
           d.type(ID_DELAY_LEFT_HZ, "1e300");
       },
       [](DialogDriver &d) {

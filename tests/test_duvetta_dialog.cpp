@@ -2,7 +2,9 @@
 // scenario table runs against the platform stand-in on Linux and against
 // the real dialog in a window under Wine.
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <stdexcept>
 
 #include "duvetta/settings.h"
 #include "duvetta/dialog_ids.h"
@@ -42,20 +44,28 @@ double settingOf(const MixerSettings &s, int bar)
     }
 }
 
-int boxOf(int bar)
+// Each box with its bar and the limits the dialog hands the host.
+struct BoxRow {
+    int bar, box;
+    double low, high;
+};
+const BoxRow kBoxes[] = {
+    {ID_LEVEL_LEFT_BAR, ID_LEVEL_LEFT, 0, 200},     {ID_LEVEL_RIGHT_BAR, ID_LEVEL_RIGHT, 0, 200},
+    {ID_LEVEL_MID_BAR, ID_LEVEL_MID, -100, 100},    {ID_LEVEL_SIDE_BAR, ID_LEVEL_SIDE, -100, 100},
+    {ID_GAIN_MID_BAR, ID_GAIN_MID, -12, 12},        {ID_GAIN_SIDE_BAR, ID_GAIN_SIDE, -12, 12},
+    {ID_FREQ_MID_BAR, ID_FREQ_MID, 20, 20480},      {ID_FREQ_SIDE_BAR, ID_FREQ_SIDE, 20, 20480},
+    {ID_Q_MID_BAR, ID_Q_MID, 1, 7},                 {ID_Q_SIDE_BAR, ID_Q_SIDE, 1, 7},
+};
+
+const BoxRow &rowOf(int id)
 {
-    static const std::pair<int,
-    int> boxes[] = {{ID_LEVEL_LEFT_BAR, ID_LEVEL_LEFT}, {ID_LEVEL_RIGHT_BAR, ID_LEVEL_RIGHT},
-                    {ID_LEVEL_MID_BAR, ID_LEVEL_MID},
-                                                {ID_LEVEL_SIDE_BAR, ID_LEVEL_SIDE}, {ID_GAIN_MID_BAR, ID_GAIN_MID},
-                                                {ID_GAIN_SIDE_BAR, ID_GAIN_SIDE},
-                                                {ID_FREQ_MID_BAR, ID_FREQ_MID}, {ID_FREQ_SIDE_BAR, ID_FREQ_SIDE},
-                                                {ID_Q_MID_BAR, ID_Q_MID}, {ID_Q_SIDE_BAR, ID_Q_SIDE}};
-    for (auto [b, box] : boxes)
-        if (b == bar)
-            return box;
-    return 0;
+    for (const BoxRow &row : kBoxes)
+        if (row.bar == id || row.box == id)
+            return row;
+    throw std::invalid_argument("no such box or bar");
 }
+
+int boxOf(int bar) { return rowOf(bar).box; }
 
 // A scroll request on a bar whose thumb was first dragged to start: where
 // the bar ends, what its setting becomes, what its box shows.
@@ -327,66 +337,112 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(o.count(Call::Kind::PreviewChanged), 0u);
      }},
 
-    {"TypedValuesAreKeptWithinTheirLimits",
+    {"ValuesBeyondTheLimitsAreStoredAsConverted",
      {previewStopped,
       [](DialogDriver &d) {
-          // Under Lock the host hears of the right box last and marks it.
+          // The limits are the host's to show and to enforce: whatever
+          // finite number it returns is converted, and the bar stands at
+          // its end. What the equalizer cannot take never reaches it: a Q
+          // at or below zero, a frequency's logarithm of a number at or
+          // below zero; integers saturate. A number that is no finite one
+          // is taken as the limit on its side, NaN as the lower.
+          const double nan = std::numeric_limits<double>::quiet_NaN(), inf = INFINITY;
+          const int32_t most = INT32_MAX, least = INT32_MIN;
           const struct {
               int box;
-              const char *text;
-              int bar, position;
-              double setting;
-          } cases[] = {
-              {ID_LEVEL_LEFT, "-5", ID_LEVEL_LEFT_BAR, 0, 0},
-              {ID_LEVEL_LEFT, "250", ID_LEVEL_LEFT_BAR, 20001, 40000},
-              {ID_LEVEL_LEFT, "1e30", ID_LEVEL_LEFT_BAR, 20001, 40000},
-              {ID_LEVEL_MID, "150", ID_LEVEL_MID_BAR, 20000, 20000},
-              {ID_LEVEL_SIDE, "-1e30", ID_LEVEL_SIDE_BAR, 0, 0},
-              {ID_GAIN_MID, "20", ID_GAIN_MID_BAR, 240, 240},
-              {ID_GAIN_SIDE, "-13", ID_GAIN_SIDE_BAR, 0, 0},
-              {ID_FREQ_MID, "0", ID_FREQ_MID_BAR, 0, 20.0},
-              {ID_FREQ_MID, "-100", ID_FREQ_MID_BAR, 0, 20.0},
-              {ID_FREQ_SIDE, "1e9", ID_FREQ_SIDE_BAR, 28000, 20480.0},
-              {ID_FREQ_SIDE, "19.99", ID_FREQ_SIDE_BAR, 0, 20.0},
-              {ID_Q_MID, "0", ID_Q_MID_BAR, 0, 0},
-              {ID_Q_MID, "-3", ID_Q_MID_BAR, 0, 0},
-              {ID_Q_SIDE, "8", ID_Q_SIDE_BAR, 600, 600},
-          };
-          for (const auto &c : cases) {
-              SCOPED_TRACE(std::string(c.text) + " into " + std::to_string(c.box));
-              d.type(c.box, c.text);
-              EXPECT_EQ(d.text(c.box), c.text) << "the box keeps what was typed";
-              EXPECT_EQ(d.instance().context().highlightEditId,
-                        c.box == ID_LEVEL_LEFT ? ID_LEVEL_RIGHT : c.box) << "marked";
-              EXPECT_EQ(d.position(c.bar), c.position);
-              EXPECT_EQ(settingOf(settingsOf(d), c.bar), c.setting);
-          }
-          EXPECT_EQ(settingsOf(d).levelRight, 40000) << "the lock takes the limited value across";
-          d.click(ID_CANCEL);
-      }},
-     [](const Outcome &) {}},
-
-    {"AHostThatPassesAnythingStillGetsOnlyUsableSettings",
-     {previewStopped,
-      [](DialogDriver &d) {
-          d.instance().context().editValue = passAnything;
-          const double nan = std::numeric_limits<double>::quiet_NaN(), inf = INFINITY;
-          const struct {
+              const char *typed; // nullptr: the host hands over `handed`
               double handed;
-              int box, bar;
+              int position;
               double setting;
           } cases[] = {
-              {nan, ID_FREQ_MID, ID_FREQ_MID_BAR, 20.0},     {inf, ID_FREQ_MID, ID_FREQ_MID_BAR, 20480.0},
-              {-inf, ID_FREQ_SIDE, ID_FREQ_SIDE_BAR, 20.0},   {nan, ID_Q_MID, ID_Q_MID_BAR, 0},
-              {-1e300, ID_Q_SIDE, ID_Q_SIDE_BAR, 0},          {1e300, ID_GAIN_MID, ID_GAIN_MID_BAR, 240},
-              {nan, ID_LEVEL_MID, ID_LEVEL_MID_BAR, 0},
-              {inf, ID_LEVEL_LEFT, ID_LEVEL_LEFT_BAR, 40000},
+              // Left level, 0..200 %, x 200; under Lock the right follows.
+              {ID_LEVEL_LEFT, "37.5", 0, 7500, 7500},
+              {ID_LEVEL_LEFT, "0", 0, 0, 0},
+              {ID_LEVEL_LEFT, "200", 0, 20001, 40000},
+              {ID_LEVEL_LEFT, "-0.5", 0, 0, -100},
+              {ID_LEVEL_LEFT, "200.5", 0, 20001, 40100},
+              {ID_LEVEL_LEFT, "250", 0, 20001, 50000},
+              {ID_LEVEL_LEFT, "1e30", 0, 20001, most},
+              {ID_LEVEL_LEFT, "-1e30", 0, 0, least},
+              {ID_LEVEL_LEFT, nullptr, nan, 0, 0},
+              {ID_LEVEL_LEFT, nullptr, inf, 20001, 40000},
+              {ID_LEVEL_LEFT, nullptr, -inf, 0, 0},
+              // Mid level, -100..100 %, x 100 + 10000.
+              {ID_LEVEL_MID, "12.5", 0, 11250, 11250},
+              {ID_LEVEL_MID, "-100", 0, 0, 0},
+              {ID_LEVEL_MID, "100", 0, 20000, 20000},
+              {ID_LEVEL_MID, "-100.5", 0, 0, -50},
+              {ID_LEVEL_MID, "100.5", 0, 20001, 20050},
+              {ID_LEVEL_MID, "-150", 0, 0, -5000},
+              {ID_LEVEL_SIDE, "-1e30", 0, 0, least},
+              {ID_LEVEL_MID, nullptr, nan, 0, 0},
+              {ID_LEVEL_SIDE, nullptr, inf, 20000, 20000},
+              {ID_LEVEL_SIDE, nullptr, -inf, 0, 0},
+              // Gain, -12..12 dB, x 10 + 120.
+              {ID_GAIN_MID, "-6", 0, 60, 60},
+              {ID_GAIN_MID, "-12", 0, 0, 0},
+              {ID_GAIN_MID, "12", 0, 240, 240},
+              {ID_GAIN_MID, "-12.5", 0, 0, -5},
+              {ID_GAIN_SIDE, "12.5", 0, 241, 245},
+              {ID_GAIN_SIDE, "20", 0, 241, 320},
+              {ID_GAIN_SIDE, nullptr, 1e300, 241, most},
+              {ID_GAIN_MID, nullptr, nan, 0, 0},
+              {ID_GAIN_MID, nullptr, inf, 240, 240},
+              {ID_GAIN_SIDE, nullptr, -inf, 0, 0},
+              // Frequency, 20..20480 Hz, stored as typed.
+              {ID_FREQ_MID, "440.25", 0, 12488, 440.25},
+              {ID_FREQ_MID, "20", 0, 0, 20.0},
+              {ID_FREQ_MID, "20480", 0, 28000, 20480.0},
+              {ID_FREQ_MID, "19.99", 0, 0, 19.99},
+              {ID_FREQ_MID, "20500", 0, 28001, 20500.0},
+              {ID_FREQ_SIDE, "1e9", 0, 28001, 1e9},
+              {ID_FREQ_SIDE, "0", 0, 0, 0.0},
+              {ID_FREQ_SIDE, "-100", 0, 0, -100.0},
+              {ID_FREQ_MID, nullptr, nan, 0, 20.0},
+              {ID_FREQ_MID, nullptr, inf, 28000, 20480.0},
+              {ID_FREQ_SIDE, nullptr, -inf, 0, 20.0},
+              // Q, 1..7, (v - 1) x 100; at or below zero the least Q above
+              // zero, 0.01.
+              {ID_Q_MID, "2.5", 0, 150, 150},
+              {ID_Q_MID, "1", 0, 0, 0},
+              {ID_Q_MID, "7", 0, 600, 600},
+              {ID_Q_MID, "0.95", 0, 0, -5},
+              {ID_Q_MID, "7.5", 0, 601, 650},
+              {ID_Q_SIDE, "9", 0, 601, 800},
+              {ID_Q_SIDE, "0.5", 0, 0, -50},
+              {ID_Q_SIDE, "0", 0, 0, -99},
+              {ID_Q_SIDE, "-3", 0, 0, -99},
+              {ID_Q_SIDE, nullptr, -1e300, 0, -99},
+              {ID_Q_MID, nullptr, nan, 0, 0},
+              {ID_Q_MID, nullptr, inf, 600, 600},
+              {ID_Q_MID, nullptr, -inf, 0, 0},
           };
+          const auto hostsOwn = d.instance().context().editValue;
           for (const auto &c : cases) {
-              SCOPED_TRACE(std::to_string(c.handed) + " for " + std::to_string(c.box));
-              handedOver = c.handed;
-              d.type(c.box, "5");
-              EXPECT_EQ(settingOf(settingsOf(d), c.bar), c.setting);
+              SCOPED_TRACE((c.typed ? std::string(c.typed) : std::to_string(c.handed)) + " into " +
+                           std::to_string(c.box));
+              const int bar = rowOf(c.box).bar;
+              if (c.typed) {
+                  d.instance().context().editValue = hostsOwn;
+                  d.type(c.box, c.typed);
+                  EXPECT_EQ(d.text(c.box), c.typed) << "the box keeps what was typed";
+                  // The host marks a value beyond the limits; under Lock it
+                  // hears of the right box last.
+                  const double v = std::strtod(c.typed, nullptr);
+                  const bool outside = v < rowOf(c.box).low || v > rowOf(c.box).high;
+                  EXPECT_EQ(d.instance().context().highlightEditId,
+                            !outside ? 0 : c.box == ID_LEVEL_LEFT ? ID_LEVEL_RIGHT : c.box);
+              } else {
+                  d.instance().context().editValue = passAnything;
+                  handedOver = c.handed;
+                  d.type(c.box, "5");
+              }
+              EXPECT_EQ(d.position(bar), c.position);
+              EXPECT_EQ(settingOf(settingsOf(d), bar), c.setting);
+              if (c.box == ID_LEVEL_LEFT) {
+                  EXPECT_EQ(settingsOf(d).levelRight, c.setting) << "the lock takes the value across";
+                  EXPECT_EQ(d.position(ID_LEVEL_RIGHT_BAR), c.position);
+              }
           }
           d.click(ID_CANCEL);
       }},

@@ -261,7 +261,11 @@ const Scenario kScenarios[] = {
      [](const Outcome &o) { EXPECT_EQ(o.settings.frequencyRight, 45250); },
      2, [](ModulationSettings &s) { s.lockLeftRight = 0; }},
 
-    {"NumbersTheHostLetsThroughStayUsable",
+    // Below the limits a value is stored as converted (a negative depth or
+    // phase is the engine's to take), above them it is the maximum; NaN and
+    // the infinities are taken as the limit on their side; the rate is never
+    // below its least step.
+    {"NumbersBeyondTheLimitsAreStoredAsConverted",
      {previewStopped,
       [](DialogDriver &d) {
           d.instance().context().editValue = lenientEditValue;
@@ -269,8 +273,14 @@ const Scenario kScenarios[] = {
           d.type(ID_AMPLITUDE_LEFT, "x");
       },
       [](DialogDriver &d) {
-          EXPECT_EQ(now(d).amplitudeLeft, 0) << "no negative depth";
+          EXPECT_EQ(now(d).amplitudeLeft, INT32_MIN) << "converted, saturating";
           EXPECT_EQ(d.position(ID_AMPLITUDE_LEFT_BAR), 0);
+          gHostValue = -12.5;
+          d.type(ID_PHASE_LEFT, "x");
+      },
+      [](DialogDriver &d) {
+          EXPECT_EQ(now(d).phaseLeft, -1250);
+          EXPECT_EQ(d.position(ID_PHASE_LEFT_BAR), 0);
           gHostValue = kNaN;
           d.type(ID_AMPLITUDE_RIGHT, "x");
       },
@@ -305,7 +315,7 @@ const Scenario kScenarios[] = {
           EXPECT_EQ(d.position(ID_FREQUENCY_RIGHT_BAR), 1);
           d.click(ID_CANCEL);
       }},
-     [](const Outcome &o) { EXPECT_EQ(o.settings.amplitudeLeft, 0); },
+     [](const Outcome &o) { EXPECT_EQ(o.settings.amplitudeLeft, INT32_MIN); },
      2, [](ModulationSettings &s) { s.lockLeftRight = 0; }},
 
     {"ThePartnerBoxGetsTheWholeTypedText",
