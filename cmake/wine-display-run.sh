@@ -16,5 +16,11 @@ if ! grep -qs '"Managed"="N"' "$WINEPREFIX/user.reg"; then
   wineserver -w
 fi
 mkdir -p "$(dirname "$WINEPREFIX")"
+if [ -n "${XFM_WINE_DISPLAY:-}" ]; then
+  # A display with a Wine session on it that outlive this program (the test
+  # VM keeps them, scripts/vm/keep-wine.sh): run on it, one at a time all the same.
+  export DISPLAY="$XFM_WINE_DISPLAY"
+  exec flock "$WINEPREFIX.display-lock" "$here/wine-run.sh" "$@"
+fi
 exec flock "$WINEPREFIX.display-lock" xvfb-run -a -s "-screen 0 1024x768x24" \
   sh -c '"$0" "$@"; status=$?; wineserver -k 2>/dev/null; exit $status' "$here/wine-run.sh" "$@"

@@ -25,4 +25,4 @@ echo "win32: running in the test VM (this machine's kernel runs no 32-bit progra
 status=0
 image=$(scripts/vm/image.sh) || status=$?
 if [ "$status" -ne 0 ]; then exit "$status"; fi
-exec scripts/vm/boot.sh "$image" sh -c 'scripts/vm/keep-wine.sh && exec "$@"' sh "$@"
+exec scripts/vm/boot.sh "$image" scripts/vm/keep-wine.sh "$@"

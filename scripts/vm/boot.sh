@@ -52,7 +52,8 @@ cpus=$(nproc)
 status=0
 # -cpu max without SMAP, SMEP, PKU and LA57: with them the guest kernel faults
 # on the return to 32-bit user code. No reboot and panic=1, so a guest that
-# fails in any way ends qemu instead of starting again.
+# fails in any way ends qemu instead of starting again. The kernel's own lines
+# about powering off are left out of the output.
 timeout --kill-after=30 "$timeout_seconds" \
   qemu-system-x86_64 \
     -machine pc -accel tcg,thread=multi -cpu max,-smap,-smep,-pku,-la57 \
@@ -63,7 +64,7 @@ timeout --kill-after=30 "$timeout_seconds" \
     -virtfs "local,path=$io,mount_tag=xfmio,security_model=none,multidevs=remap" \
     -virtfs "local,path=$project,mount_tag=xfmproject,security_model=none,multidevs=remap" \
     -nic none -display none -monitor none -serial stdio -no-reboot \
-    </dev/null || status=$?
+    </dev/null | sed -u -E '/^\[ *[0-9.]+\] (sysrq: Power Off|reboot: Power down)\r?$/d' || status=$?
 
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
   echo "test VM: no answer within $timeout_seconds s (XFM_VM_TIMEOUT); the guest was ended" >&2

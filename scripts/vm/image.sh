@@ -112,7 +112,7 @@ $SUDO chown "$(id -u):$(id -g)" "$work/vmlinuz" "$work/initrd.img"
 
 # The root file system as an image of its own, with room for the prefixes.
 size_mb=$(( $($SUDO du -sm "$work/root" | cut -f1) + 1536 ))
-$SUDO mkfs.ext4 -q -F -L xfm-vm -d "$work/root" "$work/root.img" "${size_mb}M"
+$SUDO mkfs.ext4 -q -F -L xfm-vm -d "$work/root" "$work/root.img" "${size_mb}M" >&2
 $SUDO chown "$(id -u):$(id -g)" "$work/root.img"
 $SUDO rm -rf "$work/root"
 
