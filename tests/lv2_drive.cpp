@@ -24,6 +24,9 @@ using fuzz::Input;
 
 constexpr uint32_t kMostFrames = 8192;
 constexpr int kMostSteps = 96;
+// Instantiation may take its time (corvane fills rings of a minute), so a
+// session makes no more instances than this.
+constexpr int kMostInstances = 6;
 
 // What the drive knows of a plug-in: its entry points, channels and the
 // control behind each control port (ports 2 x channels on).
@@ -252,6 +255,9 @@ private:
 
     void create(Slot &s)
     {
+        if (instances_ == kMostInstances)
+            return;
+        instances_++;
         const int chosen = in_.byte() % lv2PluginCount();
         s.plugin = options_.plugin >= 0 ? options_.plugin : chosen;
         s.sampleRate = anySampleRate(in_);
@@ -424,6 +430,7 @@ private:
     Input in_;
     Lv2DriveOptions options_;
     Slot slots_[2];
+    int instances_ = 0;
     std::string failure_;
 };
 
