@@ -1,12 +1,15 @@
 // The drive of fuzz_lv2 (tests/lv2_drive.h) on every test run: each plug-in
 // through the same host sessions, their choices drawn from a seeded
 // generator, so that a failure here is one the fuzzer would report, and
-// comes back with the same seed.
+// comes back with the same seed. Besides, what a host may write into the
+// control ports, and the sequences that once gave non-finite output.
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -97,6 +100,69 @@ bool runsFinite(const char *uri, double sampleRate, const std::map<std::string, 
     }
     d->cleanup(handle);
     return finite;
+}
+
+// The output of one instance at 8 kHz over noise, in blocks of 512 frames,
+// each block after setting the controls it lists (those never set are 0).
+std::vector<float> outputOf(const Lv2Effect &effect, const std::vector<std::map<std::string, float>> &blocks)
+{
+    const LV2_Descriptor *d = &effect.descriptor;
+    LV2_Handle handle = d->instantiate(d, 8000, "/", nullptr);
+    const int channels = effect.channels, ports = lv2PortCount(&effect);
+    std::vector<float> controls(std::size_t(ports), 0.0f), output;
+    for (int port = 2 * channels; port < ports; port++)
+        d->connect_port(handle, uint32_t(port), &controls[std::size_t(port)]);
+    d->activate(handle);
+    std::mt19937 generator(7);
+    for (const auto &values : blocks) {
+        for (int port = 2 * channels; port < ports; port++)
+            if (auto found = values.find(lv2PortControl(&effect, port)->symbol); found != values.end())
+                controls[std::size_t(port)] = found->second;
+        std::vector<float> audio(std::size_t(channels) * 512);
+        for (float &x : audio)
+            x = float(generator() % 20001) / 10000.0f - 1.0f;
+        for (int c = 0; c < channels; c++) {
+            d->connect_port(handle, uint32_t(c), audio.data() + 512 * c);
+            d->connect_port(handle, uint32_t(channels + c), audio.data() + 512 * c);
+        }
+        d->run(handle, 512);
+        output.insert(output.end(), audio.begin(), audio.end());
+    }
+    d->cleanup(handle);
+    return output;
+}
+
+bool sameBits(const std::vector<float> &a, const std::vector<float> &b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// A host may write anything into a control port: a value beyond the range
+// acts as the nearer end, NaN leaves the control as it was.
+TEST(Lv2Controls, BeyondTheRangeIsTheNearerEndAndNaNChangesNothing)
+{
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (int plugin = 0; plugin < lv2EffectCount; plugin++) {
+        const Lv2Effect &effect = lv2Effects[plugin];
+        for (int port = 2 * effect.channels; port < lv2PortCount(&effect); port++) {
+            const Control &c = *lv2PortControl(&effect, port);
+            if (c.kind != CONTROL_SCALE)
+                continue;
+            const std::string where = std::string(effect.descriptor.URI) + " " + c.symbol;
+            const float low = float(c.minimum), high = float(c.maximum), middle = float((c.minimum + c.maximum) / 2);
+            const auto atHigh = outputOf(effect, {{{c.symbol, middle}}, {{c.symbol, high}}});
+            const auto atLow = outputOf(effect, {{{c.symbol, middle}}, {{c.symbol, low}}});
+            for (float beyond : {high + 1 + std::fabs(high), 1e30f, inf})
+                EXPECT_TRUE(sameBits(outputOf(effect, {{{c.symbol, middle}}, {{c.symbol, beyond}}}), atHigh))
+                    << where << " = " << beyond;
+            for (float beyond : {low - 1 - std::fabs(low), -1e30f, -inf})
+                EXPECT_TRUE(sameBits(outputOf(effect, {{{c.symbol, middle}}, {{c.symbol, beyond}}}), atLow))
+                    << where << " = " << beyond;
+            EXPECT_TRUE(sameBits(outputOf(effect, {{{c.symbol, middle}}, {{c.symbol, nan}}}),
+                                 outputOf(effect, {{{c.symbol, middle}}, {{c.symbol, middle}}})))
+                << where << " = NaN";
+        }
+    }
 }
 
 // corvane at 100 % decay, the shortest delay and the 62 to 500 Hz bands cut
