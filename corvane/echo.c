@@ -68,7 +68,7 @@ ALWAYS_INLINE void monoFrame(Frames *f, float *sample, int eqBands, int parity, 
     double feed = f->decayL * w;
     if (open)
         feed = feed + f->volumeL * x; /* the float product, added in 64 bits */
-    f->slotL[f->positionL] = (float)feed;
+    f->slotL[f->positionL] = (float)_mm_cvtsd_f64(limitFeed(_mm_set_sd(feed)));
     if (++f->positionL > f->length)
         f->positionL = 1;
     const float dry = f->effectOnly ? 0.0f : x;

@@ -51,6 +51,22 @@ static inline void startFrames(Frames *f, EchoRing *left, EchoRing *right, const
     f->bands = bands;
 }
 
+/* The echo's loop gain is Decay times the equalizer's gain, and with Decay
+ * near 100 % and some neighbouring bands cut, their sum lifts a few
+ * frequencies slightly above unity: the echo then grows without bound until
+ * it overflows, and from there on every output is infinite or NaN. A ring
+ * therefore takes no feed beyond +-ECHO_FEED_LIMIT, a level (more than 500
+ * dB above full scale) that no echo which stays bounded comes near: that
+ * echo keeps every bit, one that would grow holds at the limit, and what it
+ * adds to the output stays finite. A NaN fed in from a NaN input passes. */
+#define ECHO_FEED_LIMIT 1e30
+
+ALWAYS_INLINE __m128d limitFeed(__m128d feed)
+{
+    /* With a NaN in a lane, min and max return their second operand. */
+    return _mm_max_pd(_mm_set1_pd(-ECHO_FEED_LIMIT), _mm_min_pd(_mm_set1_pd(ECHO_FEED_LIMIT), feed));
+}
+
 /* Stereo frames work with lane 0 left and lane 1 right. The delay-line
  * outputs A of both channels, widened to 64 bits: */
 ALWAYS_INLINE __m128d stereoEchoIn(const Frames *f)
@@ -66,8 +82,8 @@ ALWAYS_INLINE __m128d stereoEchoIn(const Frames *f)
 /* From the equalized echo W of both channels, the feeds of the rings and the
  * output frame. Each lane performs the operations of the per-channel
  * formulas in their order and widths:
- *   feed L = decayL * (bounce ? WR : WL) [+ volumeL * xL], rounded to float
- *   feed R = decayR * (bounce ? WL : WR) [+ volumeR * xR], rounded to float
+ *   feed L = decayL * (bounce ? WR : WL) [+ volumeL * xL], limited, rounded to float
+ *   feed R = decayR * (bounce ? WL : WR) [+ volumeR * xR], limited, rounded to float
  *   echo L = (bounce != swap ? WR : WL), or (WR + WL) * 0.5 for a mono echo
  *   echo R = (bounce != swap ? WL : WR), or (WR + WL) * 0.5 for a mono echo
  *   out L  = dryL + 1 * echo L * decayL,  out R = dryR + sign * echo R * decayR
@@ -82,7 +98,7 @@ ALWAYS_INLINE void stereoEchoOut(Frames *f, float *frame, __m128d w, int open)
     __m128d feed = _mm_mul_pd(f->decay, f->crossFeed ? crossed : w);
     if (open)
         feed = _mm_add_pd(feed, _mm_cvtps_pd(_mm_mul_ps(f->volume, x)));
-    const __m128 stored = _mm_cvtpd_ps(feed);
+    const __m128 stored = _mm_cvtpd_ps(limitFeed(feed));
     f->slotL[f->positionL] = _mm_cvtss_f32(stored);
     f->slotR[f->positionR] = _mm_cvtss_f32(_mm_shuffle_ps(stored, stored, 1));
     if (++f->positionL > f->length)

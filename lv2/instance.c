@@ -198,7 +198,9 @@ LV2_Handle lv2Instantiate(const LV2_Descriptor *descriptor, double sampleRate, c
     (void)bundlePath;
     (void)features;
     const Lv2Effect *effect = (const Lv2Effect *)descriptor;
-    if (!(sampleRate > 0) || effect->settings->size > LV2_MAX_SETTINGS_BYTES)
+    /* The rates the host wave editor can hand its engines, 1 Hz to 2^32 - 1:
+     * beyond them (and for NaN) the arithmetic of some is no longer finite. */
+    if (!(sampleRate >= 1 && sampleRate <= UINT32_MAX) || effect->settings->size > LV2_MAX_SETTINGS_BYTES)
         return NULL;
     Instance *in = calloc(1, sizeof *in);
     if (!in)

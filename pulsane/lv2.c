@@ -4,6 +4,13 @@
 
 #include "lv2/effect.h"
 #include "pulsane/modulator.h"
+#include "pulsane/settings.h"
+
+/* The highest cutoff a smoothing filter gets from controls within their
+ * ranges (Smooth 0 at the fastest rate). At a sample rate of no more than
+ * twice that, the filter's design is unstable and its output grows without
+ * bound: the bundle offers no such rates. */
+static const double HIGHEST_SMOOTHING_CUTOFF = 200.0 + PULSANE_RATE_MAX_HERTZ + 20.0;
 
 typedef struct PulsaneLv2 {
     ModulatorMemory memory;
@@ -18,7 +25,7 @@ static int create(void *state, double sampleRate, int channels)
     PulsaneLv2 *s = state;
     s->sampleRate = sampleRate;
     s->channels = channels;
-    return sampleRate > 0;
+    return sampleRate > 2 * HIGHEST_SMOOTHING_CUTOFF;
 }
 
 static void start(void *state)

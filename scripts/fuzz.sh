@@ -7,6 +7,8 @@
 #   scripts/fuzz.sh --merge [TARGET...]        fold new inputs into the committed corpus
 #
 # Targets (default: all of build/fuzz/fuzz/targets.txt) run two at a time.
+# fuzz_lv2 drives every plug-in of the LV2 bundle, or only the one that
+# XFM_FUZZ_LV2_PLUGIN names (corvane:stereo, or a whole URI).
 # Each starts from its committed corpus, tests/fuzz/corpus/TARGET, and keeps
 # what it finds in build/fuzz/corpus/TARGET; --merge adds to the committed
 # corpus only the inputs that reach something new. A finding stops with the

@@ -298,5 +298,53 @@ TEST(CorvaneKernel, RingsAreSilentWhereverTheEchoFirstReads)
     }
 }
 
+// Decay at 100 % with the 62 to 500 Hz bands cut by 15 dB lifts a few low
+// frequencies above unity around the loop: with the shortest delay the echo
+// grows by a few per cent a sample. It holds at the feed limit instead of
+// overflowing, in mono and in both stereo loops, and every output stays
+// finite (before, the rings overflowed within a second of audio).
+TEST(CorvaneKernel, AnEchoWithALoopGainAboveOneStaysFinite)
+{
+    const int32_t rate = 44100, length = 60 * rate;
+    const int32_t cuts[EQ_BANDS] = {0, 15000, 15000, 15000, 15000};
+    for (int loop = 0; loop < 3; loop++) {  // mono, stereo narrow, stereo wide
+        const int channels = loop == 0 ? 1 : 2;
+        if (loop == 2 && !avxUsable())
+            continue;
+        wideLoop = loop == 2;
+        std::memset(&equalizer, 0, sizeof equalizer);
+        primeBandFilters(&equalizer, rate);
+        setBandWeights(&equalizer, cuts);
+        std::vector<float> left(std::size_t(length) + 1), right(std::size_t(length) + 1);
+        EchoRing ringL, ringR;
+        startEchoRing(&ringL, left.data(), length);
+        startEchoRing(&ringR, right.data(), length);
+        EchoBlock block{};
+        block.decayLeft = block.decayRight = 1.0f;
+        block.volumeLeft = block.volumeRight = 1.0f;
+        block.sign = 1.0f;
+        block.delayLeft = block.delayRight = 1;
+        block.enableEq = 1;
+        float loudest = 0;
+        for (uint32_t seed = 1; seed <= 40; seed++) {
+            auto samples = noise(4096, channels, 20000.0f, seed);
+            block.openFrames = 4096;
+            if (channels == 1)
+                echoMono(&ringL, &equalizer, &block, samples.data(), 4096);
+            else
+                echoStereo(&ringL, &ringR, &equalizer, &block, samples.data(), 4096);
+            for (std::size_t i = 0; i < samples.size(); i++) {
+                ASSERT_TRUE(std::isfinite(samples[i])) << "loop " << loop << ", block " << seed << ", sample " << i;
+                loudest = std::max(loudest, std::fabs(samples[i]));
+            }
+        }
+        EXPECT_GT(loudest, 1e29f) << "loop " << loop << ": the echo was expected to reach the feed limit";
+        for (const auto *ring : {&left, &right})
+            for (float v : *ring)
+                ASSERT_LE(std::fabs(v), float(ECHO_FEED_LIMIT));
+    }
+    wideLoop = -1;
+}
+
 }  // namespace
 }  // namespace xfm::test

@@ -1,6 +1,7 @@
 // The command-line host end to end: real files in, real files out, through
 // the xfm program itself.
 #include <fstream>
+#include <limits>
 
 #include "tests/tool_fixture.h"
 
@@ -102,6 +103,11 @@ TEST_F(Tool, BadInputIsReportedAndNothingIsWritten)
     auto in = write("in.wav", noise(4410, 2), 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     auto surround = write("surround.wav", noise(100, 3), 3, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     std::ofstream(dir / "junk.wav") << "not audio at all";
+    auto nan = noise(4410, 2), infinite = noise(4410, 2);
+    nan[2 * 3000 + 1] = std::numeric_limits<float>::quiet_NaN();
+    infinite[2 * 20] = -std::numeric_limits<float>::infinity();
+    write("nan.wav", nan, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    write("infinite.wav", infinite, 2, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     const std::string out = (dir / "out.wav").string();
     const std::string plugin = builtEngines().empty() ? "framlet" : builtEngines()[0].plugin;
     const std::string field = plugin == "framlet" ? "reserved0" : "bypass";
@@ -116,6 +122,8 @@ TEST_F(Tool, BadInputIsReportedAndNothingIsWritten)
         {{"apply", plugin, (dir / "missing.wav").string(), out}, "missing.wav"},
         {{"apply", plugin, (dir / "junk.wav").string(), out}, "junk.wav"},
         {{"apply", plugin, surround.string(), out}, "3 channels"},
+        {{"apply", plugin, (dir / "nan.wav").string(), out}, "frame 3000 holds a sample that is not a finite number"},
+        {{"apply", plugin, (dir / "infinite.wav").string(), out}, "frame 20 holds a sample that is not a finite number"},
         {{"apply", plugin, in.string(), out, "--start", "5000"}, "outside"},
         {{"apply", plugin, in.string(), out, "--end", "1s"}, "outside"},
         {{"apply", plugin, in.string(), out, "--start", "-3"}, "not a time"},

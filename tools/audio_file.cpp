@@ -1,6 +1,7 @@
 #include "tools/audio_file.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -45,6 +46,7 @@ AudioReader::AudioReader(const std::filesystem::path &path) : name_(path.string(
     bool sixteen = isSixteenBit(info_);
     sf_command(file_, SFC_SET_NORM_FLOAT, nullptr, sixteen ? SF_FALSE : SF_TRUE);
     scale_ = sixteen ? 1.0f : kSixteenBitScale;
+    checkFinite_ = !isInteger(info_.format);
 }
 
 AudioReader::~AudioReader()
@@ -75,6 +77,11 @@ void AudioReader::read(int64_t first, int64_t count, float *buffer)
         if (scale_ != 1.0f)
             for (int64_t i = 0; i < n * info_.channels; i++)
                 piece[i] *= scale_;
+        if (checkFinite_)
+            for (int64_t i = 0; i < n * info_.channels; i++)
+                if (!std::isfinite(piece[i]))
+                    throw ToolError(name_ + ": frame " + std::to_string(first + done + i / info_.channels) +
+                                    " holds a sample that is not a finite number");
         done += n;
     }
 }

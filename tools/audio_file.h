@@ -30,7 +30,9 @@ public:
     int channels() const { return info_.channels; }
     int64_t frames() const { return info_.frames; }
 
-    // Frames [first, first + count), on the 16-bit scale.
+    // Frames [first, first + count), on the 16-bit scale. A sample that is
+    // NaN or infinite (only a float file holds one) is refused: the plug-ins
+    // make no sound of it, and an echo would carry it on for good.
     void read(int64_t first, int64_t count, float *buffer);
 
 private:
@@ -38,6 +40,7 @@ private:
     SF_INFO info_{};
     int64_t position_ = 0;
     float scale_ = 1.0f;
+    bool checkFinite_ = false;
     std::string name_;
 };
 

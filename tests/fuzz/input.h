@@ -21,8 +21,8 @@ public:
     template <class T> T raw()
     {
         unsigned char bytes[sizeof(T)] = {};
-        for (auto &b : bytes)
-            b = byte();
+        for (std::size_t i = 0; i < sizeof bytes; i++)
+            bytes[i] = byte();
         T value;
         std::memcpy(&value, bytes, sizeof value);
         return value;
