@@ -4,8 +4,8 @@
 // through the headless dialog manager of the platform stand-in, on settings
 // holding anything. However the dialog ends, it gives one of its results,
 // releases the settings block, frees its state and leaves no window behind;
-// every field it changed that has documented limits lies within them, unless
-// it holds a value the dialog was handed.
+// every field it changed that the engines take only within some bounds lies
+// within them, unless it holds a value the dialog was handed.
 #include <algorithm>
 #include <cstring>
 
