@@ -78,8 +78,9 @@ protected:
         for (const auto &line : reports()) {
             const std::string input = line["input"], status = line["status"];
             written[input] += status == "written";
-            if (status == "failed")
+            if (status == "failed") {
                 EXPECT_TRUE(line["cause"].get<std::string>().starts_with("cancelled")) << line;
+            }
         }
         EXPECT_EQ(written.size(), names.size()) << "every input reported";
         for (const auto &[input, times] : written)
