@@ -126,10 +126,19 @@ static int wideLoopUsable(void)
     return processorHasAvx();
 }
 
-/* The loop for the layout and the number of bands in use (0: W = A). */
-static void echoSpan(Frames *f, float *samples, int channels, int32_t first, int32_t end, int32_t open,
+/* The loop for the layout and the number of bands in use (0: W = A). The
+ * frame loops work on copies of the frames' record and of the sections in
+ * local variables, which no store to a ring or a sample can reach: their
+ * positions and step counts stay in registers. */
+static void echoSpan(Frames *shared, float *samples, int channels, int32_t first, int32_t end, int32_t open,
                      int eqBands, int wide)
 {
+    Frames frames = *shared, *f = &frames;
+    EchoBands bands;
+    if (eqBands > 0 && !wide) {
+        bands = *shared->bands;
+        frames.bands = &bands;
+    }
     if (channels == 1) {
         if (eqBands == EQ_BANDS)
             runSpan(f, samples, 1, first, end, open, EQ_BANDS);
@@ -147,6 +156,10 @@ static void echoSpan(Frames *f, float *samples, int channels, int32_t first, int
         runSpan(f, samples, 2, first, end, open, 0);
     else
         runSpan(f, samples, 2, first, end, open, eqBands);
+    if (eqBands > 0 && !wide)
+        *shared->bands = bands;
+    frames.bands = shared->bands;
+    *shared = frames;
 }
 
 /* Whether the n slots from first on, around the ring, all hold +0. */

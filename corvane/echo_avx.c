@@ -159,28 +159,29 @@ ALWAYS_INLINE __m128d sumBands(const WideBands *b, __m128d a, const __m256d weig
  * slot before any later frame feeds one. */
 enum { CHUNK_FRAMES = 64 };
 
-/* The delay-line outputs of the frame t frames after the current one. */
-ALWAYS_INLINE __m128d stereoEchoInAhead(const Frames *f, int32_t t)
+/* The delay-line outputs of the next n frames: the slots they read follow
+ * one another around each ring, as the slots they feed do. */
+ALWAYS_INLINE void stereoEchoInAhead(const Frames *f, int32_t n, __m128d in[])
 {
-    int32_t qL = f->positionL + t, qR = f->positionR + t;
-    if (qL > f->length)
-        qL -= f->length;
-    if (qR > f->length)
-        qR -= f->length;
-    int32_t pL = qL - f->delayL, pR = qR - f->delayR;
+    int32_t pL = f->positionL - f->delayL, pR = f->positionR - f->delayR;
     if (pL <= 0)
         pL += f->length;
     if (pR <= 0)
         pR += f->length;
-    return pair(f->slotL[pL], f->slotR[pR]);
+    for (int32_t t = 0; t < n; t++) {
+        in[t] = pair(f->slotL[pL], f->slotR[pR]);
+        if (++pL > f->length)
+            pL = 1;
+        if (++pR > f->length)
+            pR = 1;
+    }
 }
 
 ALWAYS_INLINE void wideChunk(Frames *f, WideBands *wide, float *frames, int32_t n, int open)
 {
     __m128d in[CHUNK_FRAMES];
     __m256d weighted[CHUNK_FRAMES][HALF_BANDS];
-    for (int32_t t = 0; t < n; t++)
-        in[t] = stereoEchoInAhead(f, t);
+    stereoEchoInAhead(f, n, in);
     weighBands(wide, f->bands, in, n, weighted);
     for (int32_t t = 0; t < n; t++)
         stereoEchoOut(f, frames + 2 * t, sumBands(wide, in[t], weighted[t]), open);
