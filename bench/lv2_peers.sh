@@ -19,8 +19,12 @@ fi
 cmake --preset linux >/dev/null
 cmake --build --preset linux >/dev/null
 
-# Our bundle first, so that no installed copy of it is measured instead.
-export LV2_PATH="$PWD/build/linux/xfm.lv2:/usr/lib/lv2"
+# Our bundle first, so that no installed copy of it is measured instead
+# (LV2_PATH names folders that hold bundles).
+bundles=$(mktemp -d)
+trap 'rm -rf "$bundles"' EXIT
+ln -s "$PWD/build/linux/xfm.lv2" "$bundles/xfm.lv2"
+export LV2_PATH="$bundles:/usr/lib/lv2"
 frames=$((60 * 48000))
 calf=http://calf.sourceforge.net/plugins
 
