@@ -226,6 +226,45 @@ TEST(CorvaneKernel, WideAndNarrowLoopsAgree)
         EXPECT_TRUE(sameBits(results[1].sections[k], results[0].sections[k])) << "section " << k;
 }
 
+// What a stream through the kernel leaves: the samples, both rings, and the
+// sections after each block that records them.
+struct StreamResult {
+    std::vector<float> samples, left, right;
+    std::vector<BandFilter> sections;
+};
+
+// Runs run(channels, result) in mono and in both stereo loops, once stepping
+// every section and once skipping silence at rest, and expects the same bits.
+template <class Run>
+void expectSkippingChangesNoBit(Run run)
+{
+    for (int loop = 0; loop < 3; loop++) {  // mono, stereo two lanes, stereo four lanes
+        const int channels = loop == 0 ? 1 : 2;
+        if (loop == 2 && !avxUsable())
+            continue;
+        wideLoop = loop == 2;
+        StreamResult results[2];
+        for (int skipping = 0; skipping < 2; skipping++) {
+            silenceSkipping = skipping;
+            run(channels, results[skipping]);
+        }
+        SCOPED_TRACE(loop == 0 ? "mono" : loop == 1 ? "stereo, two lanes" : "stereo, four lanes");
+        const StreamResult &skipped = results[1], &stepped = results[0];
+        ASSERT_EQ(skipped.samples.size(), stepped.samples.size());
+        EXPECT_EQ(std::memcmp(skipped.samples.data(), stepped.samples.data(), stepped.samples.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(skipped.left.data(), stepped.left.data(), stepped.left.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(skipped.right.data(), stepped.right.data(), stepped.right.size() * sizeof(float)), 0);
+        ASSERT_EQ(skipped.sections.size(), stepped.sections.size());
+        for (std::size_t k = 0; k < stepped.sections.size(); k++)
+            EXPECT_TRUE(sameBits(skipped.sections[k], stepped.sections[k]))
+                << "block " << k / BAND_FILTERS << ", section " << k % BAND_FILTERS;
+    }
+    wideLoop = -1;
+    silenceSkipping = 1;
+}
+
+void recordSections(StreamResult &r) { r.sections.insert(r.sections.end(), bandFilters, bandFilters + BAND_FILTERS); }
+
 // One block of a stream through the kernel: its settings and its input.
 struct StreamBlock {
     enum Input { Noise, Silence, NegativeZeros, MixedZeros } input;
@@ -266,72 +305,49 @@ TEST(CorvaneKernel, SilenceThroughSectionsAtRestIsSkippedBitForBit)
         stream.push_back({StreamBlock::Silence, 4000, true, true, 0.3f, true});
     stream.push_back({StreamBlock::MixedZeros, 3000, true, true, 0.3f, false});
 
-    for (int loop = 0; loop < 3; loop++) {  // mono, stereo two lanes, stereo four lanes
-        const int channels = loop == 0 ? 1 : 2;
-        if (loop == 2 && !avxUsable())
-            continue;
-        wideLoop = loop == 2;
-        struct Result {
-            std::vector<float> samples, left, right;
-            BandFilter sections[BAND_FILTERS];
-            bool cameToRest = false;
-        } results[2];
-        for (int skipping = 0; skipping < 2; skipping++) {
-            silenceSkipping = skipping;
-            Result &r = results[skipping];
-            std::memset(&equalizer, 0, sizeof equalizer);
-            primeBandFilters(&equalizer, rate);
-            r.left.assign(std::size_t(length) + 1, 0.0f);
-            r.right.assign(std::size_t(length) + 1, 0.0f);
-            EchoRing left, right;
-            startEchoRing(&left, r.left.data(), length);
-            startEchoRing(&right, r.right.data(), length);
-            uint32_t seed = 20;
-            for (const StreamBlock &b : stream) {
-                std::vector<float> samples = noise(b.frames, channels, 20000.0f, seed++);
-                for (std::size_t i = 0; i < samples.size(); i++)
-                    if (b.input == StreamBlock::Silence)
-                        samples[i] = 0.0f;
-                    else if (b.input == StreamBlock::NegativeZeros)
-                        samples[i] = -0.0f;
-                    else if (b.input == StreamBlock::MixedZeros)
-                        samples[i] = samples[i] < 0 ? -0.0f : 0.0f;
-                const int32_t flat[EQ_BANDS] = {};
-                setBandWeights(&equalizer, b.cut ? kCuts : flat);
-                EchoBlock block{};
-                block.decayLeft = b.decay, block.decayRight = b.decay * 0.5f;
-                block.volumeLeft = 1.0f, block.volumeRight = 0.7f;
-                block.sign = -1.0f;
-                block.delayLeft = 40, block.delayRight = 23;
-                block.enableEq = b.eq;
-                block.openFrames = b.feedInput ? b.frames : 0;
-                if (channels == 1)
-                    echoMono(&left, &equalizer, &block, samples.data(), b.frames);
-                else
-                    echoStereo(&left, &right, &equalizer, &block, samples.data(), b.frames);
-                r.samples.insert(r.samples.end(), samples.begin(), samples.end());
-                bool atRest = true;
-                for (int k = 0; k < channels * EQ_BANDS; k++) {
-                    const BandFilter &f = bandFilters[k % EQ_BANDS + (k / EQ_BANDS) * RIGHT_FILTERS];
-                    for (double v : {f.x1, f.x2, f.y1, f.y2})
-                        atRest = atRest && sameBits(v, 0.0);
-                }
-                r.cameToRest = r.cameToRest || atRest;
+    bool cameToRest = false;
+    expectSkippingChangesNoBit([&](int channels, StreamResult &r) {
+        std::memset(&equalizer, 0, sizeof equalizer);
+        primeBandFilters(&equalizer, rate);
+        r.left.assign(std::size_t(length) + 1, 0.0f);
+        r.right.assign(std::size_t(length) + 1, 0.0f);
+        EchoRing left, right;
+        startEchoRing(&left, r.left.data(), length);
+        startEchoRing(&right, r.right.data(), length);
+        uint32_t seed = 20;
+        for (const StreamBlock &b : stream) {
+            std::vector<float> samples = noise(b.frames, channels, 20000.0f, seed++);
+            for (float &x : samples)
+                if (b.input == StreamBlock::Silence)
+                    x = 0.0f;
+                else if (b.input == StreamBlock::NegativeZeros)
+                    x = -0.0f;
+                else if (b.input == StreamBlock::MixedZeros)
+                    x = x < 0 ? -0.0f : 0.0f;
+            setBandWeights(&equalizer, b.cut ? kCuts : kFlatCuts);
+            EchoBlock block{};
+            block.decayLeft = b.decay, block.decayRight = b.decay * 0.5f;
+            block.volumeLeft = 1.0f, block.volumeRight = 0.7f;
+            block.sign = -1.0f;
+            block.delayLeft = 40, block.delayRight = 23;
+            block.enableEq = b.eq;
+            block.openFrames = b.feedInput ? b.frames : 0;
+            if (channels == 1)
+                echoMono(&left, &equalizer, &block, samples.data(), b.frames);
+            else
+                echoStereo(&left, &right, &equalizer, &block, samples.data(), b.frames);
+            r.samples.insert(r.samples.end(), samples.begin(), samples.end());
+            bool atRest = true;
+            for (int k = 0; k < channels * EQ_BANDS; k++) {
+                const BandFilter &f = bandFilters[k % EQ_BANDS + (k / EQ_BANDS) * RIGHT_FILTERS];
+                for (double v : {f.x1, f.x2, f.y1, f.y2})
+                    atRest = atRest && sameBits(v, 0.0);
             }
-            std::memcpy(r.sections, bandFilters, sizeof r.sections);
+            cameToRest = cameToRest || atRest;
         }
-        SCOPED_TRACE(loop == 0 ? "mono" : loop == 1 ? "stereo, two lanes" : "stereo, four lanes");
-        EXPECT_TRUE(results[0].cameToRest);
-        ASSERT_EQ(results[1].samples.size(), results[0].samples.size());
-        EXPECT_EQ(std::memcmp(results[1].samples.data(), results[0].samples.data(),
-                              results[0].samples.size() * sizeof(float)), 0);
-        EXPECT_EQ(std::memcmp(results[1].left.data(), results[0].left.data(), results[0].left.size() * sizeof(float)), 0);
-        EXPECT_EQ(std::memcmp(results[1].right.data(), results[0].right.data(), results[0].right.size() * sizeof(float)), 0);
-        for (int k = 0; k < BAND_FILTERS; k++)
-            EXPECT_TRUE(sameBits(results[1].sections[k], results[0].sections[k])) << "section " << k;
-    }
-    wideLoop = -1;
-    silenceSkipping = 1;
+        recordSections(r);
+    });
+    EXPECT_TRUE(cameToRest);
 }
 
 // Sections whose histories are zeros, some of them -0, are not at rest: the
@@ -343,74 +359,48 @@ TEST(CorvaneKernel, ZerosOfEitherSignAreKeptAroundSkippedSilence)
 {
     const int32_t rate = 8000, length = 60 * rate, frames = 256, delayL = 40, delayR = 23;
     const int32_t span = std::min(delayL, delayR);
-    for (int loop = 0; loop < 3; loop++)
-        for (const int32_t *bandCuts : {kFlatCuts, kCuts}) {
-            const int channels = loop == 0 ? 1 : 2;
-            if (loop == 2 && !avxUsable())
-                continue;
-            wideLoop = loop == 2;
-            struct Result {
-                std::vector<float> samples, left, right;
-                BandFilter sections[2][BAND_FILTERS];  // after each block
-            } results[2];
-            for (int skipping = 0; skipping < 2; skipping++) {
-                silenceSkipping = skipping;
-                Result &r = results[skipping];
-                std::memset(&equalizer, 0, sizeof equalizer);
-                primeBandFilters(&equalizer, rate);
-                setBandWeights(&equalizer, bandCuts);
-                for (BandFilter &f : bandFilters)
-                    f.x1 = f.x2 = f.y1 = f.y2 = -0.0;
-                r.left.assign(std::size_t(length) + 1, 0.0f);
-                r.right.assign(std::size_t(length) + 1, 0.0f);
-                // The second span reads -0 from both rings.
-                for (int32_t i = span; i < 2 * span; i++) {
-                    int32_t p = 1 + i - delayL;
-                    r.left[std::size_t(p <= 0 ? p + length : p)] = -0.0f;
-                    p = 1 + i - delayR;
-                    r.right[std::size_t(p <= 0 ? p + length : p)] = -0.0f;
-                }
-                EchoRing left, right;
-                startEchoRing(&left, r.left.data(), length);
-                startEchoRing(&right, r.right.data(), length);
-                left.zeroedTo = right.zeroedTo = length;  // every slot holds its value
-                EchoBlock block{};
-                block.decayLeft = block.decayRight = 0.5f;
-                block.volumeLeft = block.volumeRight = 1.0f;
-                block.sign = -1.0f;
-                block.delayLeft = delayL, block.delayRight = channels == 2 ? delayR : delayL;
-                block.enableEq = 1;
-                block.openFrames = 0;  // the rings take decay * W alone, with its sign
-                r.samples.assign(std::size_t(frames) * channels, -0.0f);
-                if (channels == 1) {
-                    block.delayLeft = delayR;  // the -0 of the right ring's layout
-                    for (int32_t i = span; i < 2 * span; i++)
-                        r.left[std::size_t(1 + i - delayR)] = -0.0f;
-                }
-                // A block of the silent span alone, then the rest.
-                for (int32_t first : {0, span}) {
-                    const int32_t count = first == 0 ? span : frames - span;
-                    float *samples = r.samples.data() + std::size_t(first) * channels;
-                    if (channels == 1)
-                        echoMono(&left, &equalizer, &block, samples, count);
-                    else
-                        echoStereo(&left, &right, &equalizer, &block, samples, count);
-                    std::memcpy(r.sections[first != 0], bandFilters, sizeof r.sections[0]);
-                }
+    for (const int32_t *bandCuts : {kFlatCuts, kCuts}) {
+        SCOPED_TRACE(bandCuts == kFlatCuts ? "flat" : "cut");
+        expectSkippingChangesNoBit([&](int channels, StreamResult &r) {
+            std::memset(&equalizer, 0, sizeof equalizer);
+            primeBandFilters(&equalizer, rate);
+            setBandWeights(&equalizer, bandCuts);
+            for (BandFilter &f : bandFilters)
+                f.x1 = f.x2 = f.y1 = f.y2 = -0.0;
+            r.left.assign(std::size_t(length) + 1, 0.0f);
+            r.right.assign(std::size_t(length) + 1, 0.0f);
+            // The second span reads -0 from both rings (in mono, with the right delay).
+            const int32_t monoDelay = delayR;
+            for (int32_t i = span; i < 2 * span; i++) {
+                int32_t p = 1 + i - (channels == 1 ? monoDelay : delayL);
+                r.left[std::size_t(p <= 0 ? p + length : p)] = -0.0f;
+                p = 1 + i - delayR;
+                r.right[std::size_t(p <= 0 ? p + length : p)] = -0.0f;
             }
-            SCOPED_TRACE(std::string(loop == 0 ? "mono" : loop == 1 ? "stereo, two lanes" : "stereo, four lanes") +
-                         (bandCuts == kFlatCuts ? ", flat" : ", cut"));
-            EXPECT_EQ(std::memcmp(results[1].samples.data(), results[0].samples.data(),
-                                  results[0].samples.size() * sizeof(float)), 0);
-            EXPECT_EQ(std::memcmp(results[1].left.data(), results[0].left.data(), results[0].left.size() * sizeof(float)), 0);
-            EXPECT_EQ(std::memcmp(results[1].right.data(), results[0].right.data(), results[0].right.size() * sizeof(float)), 0);
-            for (int b = 0; b < 2; b++)
-                for (int k = 0; k < BAND_FILTERS; k++)
-                    EXPECT_TRUE(sameBits(results[1].sections[b][k], results[0].sections[b][k]))
-                        << "block " << b << ", section " << k;
-        }
-    wideLoop = -1;
-    silenceSkipping = 1;
+            EchoRing left, right;
+            startEchoRing(&left, r.left.data(), length);
+            startEchoRing(&right, r.right.data(), length);
+            left.zeroedTo = right.zeroedTo = length;  // every slot holds its value
+            EchoBlock block{};
+            block.decayLeft = block.decayRight = 0.5f;
+            block.volumeLeft = block.volumeRight = 1.0f;
+            block.sign = -1.0f;
+            block.delayLeft = channels == 1 ? monoDelay : delayL, block.delayRight = delayR;
+            block.enableEq = 1;
+            block.openFrames = 0;  // the rings take decay * W alone, with its sign
+            r.samples.assign(std::size_t(frames) * channels, -0.0f);
+            // A block of the silent span alone, then the rest.
+            for (int32_t first : {0, span}) {
+                const int32_t count = first == 0 ? span : frames - span;
+                float *samples = r.samples.data() + std::size_t(first) * channels;
+                if (channels == 1)
+                    echoMono(&left, &equalizer, &block, samples, count);
+                else
+                    echoStereo(&left, &right, &equalizer, &block, samples, count);
+                recordSections(r);
+            }
+        });
+    }
 }
 
 TEST(CorvaneKernel, CoefficientsAreComputedOncePerRate)
