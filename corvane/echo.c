@@ -103,10 +103,13 @@ ALWAYS_INLINE void runFrames(Frames *f, float *samples, int channels, int32_t fi
 #undef FRAME
 }
 
-ALWAYS_INLINE void runBlock(Frames *f, float *samples, int channels, int32_t count, int32_t open, int eqBands)
+/* Frames first to end - 1, of which those before open feed the rings. */
+ALWAYS_INLINE void runSpan(Frames *f, float *samples, int channels, int32_t first, int32_t end, int32_t open,
+                           int eqBands)
 {
-    runFrames(f, samples, channels, 0, open, eqBands, 1);
-    runFrames(f, samples, channels, open, count, eqBands, 0);
+    const int32_t openEnd = open < first ? first : open > end ? end : open;
+    runFrames(f, samples, channels, first, openEnd, eqBands, 1);
+    runFrames(f, samples, channels, openEnd, end, eqBands, 0);
 }
 
 /* Whether stereo blocks with all ten bands take the four-lane loop: where
@@ -121,6 +124,134 @@ static int wideLoopUsable(void)
     if (wideLoop >= 0)
         return wideLoop;
     return processorHasAvx();
+}
+
+/* The loop for the layout and the number of bands in use (0: W = A). The
+ * frame loops work on copies of the frames' record and of the sections in
+ * local variables, which no store to a ring or a sample can reach: their
+ * positions and step counts stay in registers. */
+static void echoSpan(Frames *shared, float *samples, int channels, int32_t first, int32_t end, int32_t open,
+                     int eqBands, int wide)
+{
+    Frames frames = *shared, *f = &frames;
+    EchoBands bands;
+    if (eqBands > 0 && !wide) {
+        bands = *shared->bands;
+        frames.bands = &bands;
+    }
+    if (channels == 1) {
+        if (eqBands == EQ_BANDS)
+            runSpan(f, samples, 1, first, end, open, EQ_BANDS);
+        else if (eqBands == 0)
+            runSpan(f, samples, 1, first, end, open, 0);
+        else
+            runSpan(f, samples, 1, first, end, open, eqBands);
+    } else if (eqBands == EQ_BANDS && wide) {
+        const int32_t openEnd = open < first ? first : open > end ? end : open;
+        stereoFramesWide(f, samples, first, openEnd, 1);
+        stereoFramesWide(f, samples, openEnd, end, 0);
+    } else if (eqBands == EQ_BANDS)
+        runSpan(f, samples, 2, first, end, open, EQ_BANDS);
+    else if (eqBands == 0)
+        runSpan(f, samples, 2, first, end, open, 0);
+    else
+        runSpan(f, samples, 2, first, end, open, eqBands);
+    if (eqBands > 0 && !wide)
+        *shared->bands = bands;
+    frames.bands = shared->bands;
+    *shared = frames;
+}
+
+/* Whether the n slots from first on, around the ring, all hold +0. */
+static int slotsSilent(const float *slot, int32_t length, int32_t first, int32_t n)
+{
+    uint32_t bits = 0;
+    while (n > 0) {
+        const int32_t run = length - first + 1 < n ? length - first + 1 : n;
+        for (int32_t i = 0; i < run; i++) {
+            uint32_t b;
+            memcpy(&b, slot + first + i, sizeof b);
+            bits |= b;
+        }
+        n -= run;
+        first = 1;
+    }
+    return bits == 0;
+}
+
+/* Whether every delay-line output A of the next n frames is +0: a span no
+ * longer than the shorter delay reads only slots fed before it. */
+static int echoInSilent(const Frames *f, int channels, int32_t n)
+{
+    int32_t p = f->positionL - f->delayL;
+    if (p <= 0)
+        p += f->length;
+    if (!slotsSilent(f->slotL, f->length, p, n))
+        return 0;
+    if (channels == 1)
+        return 1;
+    p = f->positionR - f->delayR;
+    if (p <= 0)
+        p += f->length;
+    return slotsSilent(f->slotR, f->length, p, n);
+}
+
+/* Whether every section in use is at rest: all that its next step reads
+ * (the histories, and the inputs that a hand-back stores) is +0. */
+static int bandsAtRest(const EchoBands *b)
+{
+    __m128d bits = _mm_or_pd(b->steps >= 1 ? b->lastInput : _mm_setzero_pd(),
+                             b->steps >= 2 ? b->inputBefore : _mm_setzero_pd());
+    for (int k = 0; k < b->count; k++) {
+        bits = _mm_or_pd(bits, _mm_or_pd(_mm_or_pd(b->gx[0][k], b->gx[1][k]), _mm_or_pd(b->y[0][k], b->y[1][k])));
+        if (b->steps < 2)
+            bits = _mm_or_pd(bits, b->steps < 1 ? _mm_or_pd(b->x1[k], b->x2[k]) : b->x1[k]);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_castpd_si128(bits), zero)) == 0xFFFF;
+}
+
+/* A section at rest that takes +0 stays at rest and gives +0, whatever its
+ * coefficients (g x = +0 and c2 y2 = +0 with g, c2 > 0; +0 - (+-0) = +0), and
+ * W = +0 + weight * (+0) + ... = +0 = A. Silence through sections at rest is
+ * therefore the echo without the equalizer, the sections only counting the
+ * steps. Spans are no longer than this, nor than the shorter delay. */
+enum { SILENCE_SPAN = 256, SHORTEST_SILENCE_SPAN = 16 };
+
+/* Written only by tests and benchmarks: 0 steps the sections through
+ * silence too. */
+static int silenceSkipping = 1;
+
+static void skipSilentSteps(EchoBands *b, int32_t n)
+{
+    b->inputBefore = n >= 2 ? _mm_setzero_pd() : b->lastInput;
+    b->lastInput = _mm_setzero_pd();
+    b->steps += n;
+}
+
+static void echoWithBands(Frames *f, EchoBands *bands, float *samples, int channels, int32_t count, int32_t open,
+                          int wide)
+{
+    int32_t span = channels == 2 && f->delayR < f->delayL ? f->delayR : f->delayL;
+    if (span > SILENCE_SPAN)
+        span = SILENCE_SPAN;
+    if (span < SHORTEST_SILENCE_SPAN || !silenceSkipping) {
+        echoSpan(f, samples, channels, 0, count, open, bands->count, wide);
+        return;
+    }
+    int atRest = bandsAtRest(bands);
+    for (int32_t i = 0; i < count;) {
+        const int32_t n = count - i < span ? count - i : span;
+        const int silent = echoInSilent(f, channels, n);
+        if (atRest && silent) {
+            echoSpan(f, samples, channels, i, i + n, open, 0, wide);
+            skipSilentSteps(bands, n);
+        } else {
+            echoSpan(f, samples, channels, i, i + n, open, bands->count, wide);
+            atRest = silent && bandsAtRest(bands);
+        }
+        i += n;
+    }
 }
 
 static void echoBlock(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const EchoBlock *block, float *samples,
@@ -140,25 +271,11 @@ static void echoBlock(EchoRing *left, EchoRing *right, EchoEqualizer *eq, const 
     int32_t open = block->openFrames < count ? block->openFrames : count;
     if (open < 0)
         open = 0;
-
-    if (channels == 1) {
-        if (bands.count == EQ_BANDS)
-            runBlock(&f, samples, 1, count, open, EQ_BANDS);
-        else if (bands.count == 0)
-            runBlock(&f, samples, 1, count, open, 0);
-        else
-            runBlock(&f, samples, 1, count, open, bands.count);
-    } else {
-        if (bands.count == EQ_BANDS && wideLoopUsable()) {
-            stereoFramesWide(&f, samples, 0, open, 1);
-            stereoFramesWide(&f, samples, open, count, 0);
-        } else if (bands.count == EQ_BANDS)
-            runBlock(&f, samples, 2, count, open, EQ_BANDS);
-        else if (bands.count == 0)
-            runBlock(&f, samples, 2, count, open, 0);
-        else
-            runBlock(&f, samples, 2, count, open, bands.count);
-    }
+    const int wide = channels == 2 && bands.count == EQ_BANDS && wideLoopUsable();
+    if (bands.count > 0)
+        echoWithBands(&f, &bands, samples, channels, count, open, wide);
+    else
+        echoSpan(&f, samples, channels, 0, count, open, 0, wide);
 
     left->position = f.positionL;
     if (channels == 2)

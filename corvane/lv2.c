@@ -28,7 +28,14 @@ static int create(void *state, double sampleRate, int channels)
         s->ringMemory[c] = malloc(bytes);
         if (!s->ringMemory[c])
             return 0;
-        memset(s->ringMemory[c], 0, bytes); /* every page in place before the first run */
+        /* Every page in place before the first run. A plain memset after
+         * malloc is taken by the compiler for calloc, which leaves the pages
+         * to be mapped as the echo first reaches them, in the middle of
+         * runs; the slots themselves are zeroed as the echo reaches them
+         * (startEchoRing), so a write to each page is enough. */
+        volatile float *page = s->ringMemory[c];
+        for (size_t i = 0; i < bytes / sizeof(float); i += 1024)
+            page[i] = 0.0f;
     }
     return 1;
 }

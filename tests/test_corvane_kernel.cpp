@@ -5,7 +5,9 @@
 // rings and samples round away, in every lane layout against the plain
 // section steps; the bookkeeping that hands the sections back to the module;
 // the coefficient cache; rings that are zeroed only as the echo reaches them.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -39,13 +41,17 @@ void scrambleSections(uint32_t seed)
 }
 
 const int32_t kCuts[EQ_BANDS] = {10500, 300, 9000, 4711, 15000, 12000, 6000, 2500, 15000, 800};
+// Bands with the weight 0 in the sum: the first preset's cuts, and a flat equalizer.
+const int32_t kSmoothCuts[EQ_BANDS] = {10500, 0, 0, 0, 0, 0, 1500, 3000, 7500, 12000};
+const int32_t kFlatCuts[EQ_BANDS] = {};
+const int32_t *cuts = kCuts;  // of the case under test
 
 // W for both channels from the plain section steps, one band after another.
 std::vector<double> plainEqualizer(const std::vector<double> &a, int channels, int32_t rate)
 {
     double weight[EQ_BANDS];
     for (int k = 0; k < EQ_BANDS; k++)
-        weight[k] = powerOfTen(kCuts[k] * (1.0 / 15000) * -0.75) - 1;
+        weight[k] = powerOfTen(cuts[k] * (1.0 / 15000) * -0.75) - 1;
     std::vector<double> w;
     for (std::size_t i = 0; i < a.size(); i += 2)
         for (int ch = 0; ch < channels; ch++) {
@@ -81,13 +87,21 @@ __attribute__((target("avx"))) std::vector<double> wideEqualizer(const std::vect
     WideBands wide;
     widen(&wide, &bands);
     std::vector<double> w;
-    for (std::size_t i = 0; i < a.size(); i += 2) {
-        const __m128d in = _mm_set_pd(a[i + 1], a[i]);
-        __m256d weighted[HALF_BANDS];
-        weighBands(&wide, &bands, in, bands.steps & 1, weighted);
-        const __m128d out = sumBands(in, weighted);
-        w.push_back(lane(out, 0));
-        w.push_back(lane(out, 1));
+    // Chunks of every length the loop takes, starting at either parity.
+    const int32_t chunks[] = {1, 2, 5, CHUNK_FRAMES, 3, 64};
+    __m128d in[CHUNK_FRAMES];
+    __m256d weighted[CHUNK_FRAMES][HALF_BANDS];
+    for (std::size_t i = 0, c = 0; i < a.size(); c++) {
+        int32_t n = std::min<int32_t>(chunks[c % std::size(chunks)], int32_t((a.size() - i) / 2));
+        for (int32_t t = 0; t < n; t++)
+            in[t] = _mm_set_pd(a[i + 2 * t + 1], a[i + 2 * t]);
+        weighBands(&wide, &bands, in, n, weighted);
+        for (int32_t t = 0; t < n; t++) {
+            const __m128d out = sumBands(&wide, in[t], weighted[t]);
+            w.push_back(lane(out, 0));
+            w.push_back(lane(out, 1));
+        }
+        i += 2 * std::size_t(n);
     }
     narrow(&bands, &wide);
     storeEchoBands(&bands, &equalizer);
@@ -106,6 +120,8 @@ struct LayoutCase {
     int32_t rate;
     int frames;
     bool wide;
+    const int32_t *cuts = kCuts;
+    bool zerosAndNaN = false;  // zeros of both signs among the inputs, and a NaN near the end
 };
 
 class CorvaneLanes : public testing::TestWithParam<LayoutCase> {};
@@ -119,10 +135,18 @@ TEST_P(CorvaneLanes, EqualizeAsThePlainSectionSteps)
     std::vector<double> a;
     for (float x : noise(c.frames, 2, 20000.0f, 7))
         a.push_back(x);
+    if (c.zerosAndNaN) {
+        for (std::size_t i = 0; i < a.size(); i += 3)
+            a[i] = a[i] < 0 ? -0.0 : 0.0;
+        for (std::size_t i = 500; i < 900 && i < a.size(); i++)  // a stretch of silence, then of -0
+            a[i] = i < 700 ? 0.0 : -0.0;
+        a[a.size() - 40] = std::numeric_limits<double>::quiet_NaN();
+    }
 
+    cuts = c.cuts;
     scrambleSections(3);
     primeBandFilters(&equalizer, c.rate);
-    setBandWeights(&equalizer, kCuts);
+    setBandWeights(&equalizer, cuts);
     BandFilter start[BAND_FILTERS];
     std::memcpy(start, bandFilters, sizeof start);
     const std::vector<double> expected = plainEqualizer(a, c.channels, c.rate);
@@ -149,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorvaneLanes, testing::Values(
     LayoutCase{"MonoTwoLanesSevenBands", 1, 8000, 3000, false},
     LayoutCase{"StereoOneStep", 2, 48000, 1, false},
     LayoutCase{"StereoFourLanes", 2, 44100, 3001, true},
-    LayoutCase{"StereoFourLanesTwoSteps", 2, 96000, 2, true}),
+    LayoutCase{"StereoFourLanesTwoSteps", 2, 96000, 2, true},
+    LayoutCase{"StereoFourLanesSmoothCuts", 2, 44100, 3001, true, kSmoothCuts, true},
+    LayoutCase{"StereoFourLanesFlat", 2, 44100, 3001, true, kFlatCuts, true},
+    LayoutCase{"StereoTwoLanesFlat", 2, 44100, 3001, false, kFlatCuts, true},
+    LayoutCase{"MonoTwoLanesSmoothCuts", 1, 44100, 3001, false, kSmoothCuts, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A whole block through the four-lane loop and the two-lane loop: the same
@@ -196,6 +224,183 @@ TEST(CorvaneKernel, WideAndNarrowLoopsAgree)
     EXPECT_TRUE(results[1].right == results[0].right);
     for (int k = 0; k < BAND_FILTERS; k++)
         EXPECT_TRUE(sameBits(results[1].sections[k], results[0].sections[k])) << "section " << k;
+}
+
+// What a stream through the kernel leaves: the samples, both rings, and the
+// sections after each block that records them.
+struct StreamResult {
+    std::vector<float> samples, left, right;
+    std::vector<BandFilter> sections;
+};
+
+// Runs run(channels, result) in mono and in both stereo loops, once stepping
+// every section and once skipping silence at rest, and expects the same bits.
+template <class Run>
+void expectSkippingChangesNoBit(Run run)
+{
+    for (int loop = 0; loop < 3; loop++) {  // mono, stereo two lanes, stereo four lanes
+        const int channels = loop == 0 ? 1 : 2;
+        if (loop == 2 && !avxUsable())
+            continue;
+        wideLoop = loop == 2;
+        StreamResult results[2];
+        for (int skipping = 0; skipping < 2; skipping++) {
+            silenceSkipping = skipping;
+            run(channels, results[skipping]);
+        }
+        SCOPED_TRACE(loop == 0 ? "mono" : loop == 1 ? "stereo, two lanes" : "stereo, four lanes");
+        const StreamResult &skipped = results[1], &stepped = results[0];
+        ASSERT_EQ(skipped.samples.size(), stepped.samples.size());
+        EXPECT_EQ(std::memcmp(skipped.samples.data(), stepped.samples.data(), stepped.samples.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(skipped.left.data(), stepped.left.data(), stepped.left.size() * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(skipped.right.data(), stepped.right.data(), stepped.right.size() * sizeof(float)), 0);
+        ASSERT_EQ(skipped.sections.size(), stepped.sections.size());
+        for (std::size_t k = 0; k < stepped.sections.size(); k++)
+            EXPECT_TRUE(sameBits(skipped.sections[k], stepped.sections[k]))
+                << "block " << k / BAND_FILTERS << ", section " << k % BAND_FILTERS;
+    }
+    wideLoop = -1;
+    silenceSkipping = 1;
+}
+
+void recordSections(StreamResult &r) { r.sections.insert(r.sections.end(), bandFilters, bandFilters + BAND_FILTERS); }
+
+// One block of a stream through the kernel: its settings and its input.
+struct StreamBlock {
+    enum Input { Noise, Silence, NegativeZeros, MixedZeros } input;
+    int32_t frames;
+    bool eq;
+    bool cut;        // kCuts, else every band flat
+    float decay;
+    bool feedInput;  // the input enters the rings
+};
+
+// Silence through sections at rest skips their steps; the samples, the rings
+// and the sections come out as when every step is taken, to the bit (signed
+// zeros included), in mono and in both stereo loops: a flat equalizer comes to
+// rest in a long silence, bands are switched on in the middle of it and meet
+// a burst, the equalizer is switched on while an echo tail is in the ring, and
+// zeros of both signs reach the rings and the sections at rest.
+TEST(CorvaneKernel, SilenceThroughSectionsAtRestIsSkippedBitForBit)
+{
+    const int32_t rate = 8000, length = 60 * rate;
+    std::vector<StreamBlock> stream = {
+        {StreamBlock::Noise, 2000, true, false, 0.3f, true},
+    };
+    for (int i = 0; i < 20; i++)  // ten seconds: the echo dies and the sections come to rest
+        stream.push_back({StreamBlock::Silence, 4000, true, false, 0.3f, true});
+    stream.push_back({StreamBlock::Silence, 1001, true, true, 0.3f, true});  // bands on in mid-silence
+    stream.push_back({StreamBlock::Noise, 999, true, true, 0.3f, true});
+    for (int i = 0; i < 20; i++)
+        stream.push_back({StreamBlock::Silence, 4000, true, true, 0.3f, true});
+    stream.push_back({StreamBlock::Noise, 1000, false, true, 0.5f, true});    // a tail without the equalizer,
+    stream.push_back({StreamBlock::Silence, 3000, true, true, 0.5f, true});   // then the equalizer on it
+    for (int i = 0; i < 20; i++)
+        stream.push_back({StreamBlock::Silence, 4000, true, false, 0.3f, true});
+    stream.push_back({StreamBlock::NegativeZeros, 500, true, false, 0.3f, true});
+    stream.push_back({StreamBlock::Noise, 700, true, false, 0.3f, true});
+    stream.push_back({StreamBlock::MixedZeros, 2000, true, false, 0.0f, false});  // -0 fed from W < 0
+    stream.push_back({StreamBlock::MixedZeros, 3000, true, true, 0.3f, true});
+    for (int i = 0; i < 20; i++)
+        stream.push_back({StreamBlock::Silence, 4000, true, true, 0.3f, true});
+    stream.push_back({StreamBlock::MixedZeros, 3000, true, true, 0.3f, false});
+
+    bool cameToRest = false;
+    expectSkippingChangesNoBit([&](int channels, StreamResult &r) {
+        std::memset(&equalizer, 0, sizeof equalizer);
+        primeBandFilters(&equalizer, rate);
+        r.left.assign(std::size_t(length) + 1, 0.0f);
+        r.right.assign(std::size_t(length) + 1, 0.0f);
+        EchoRing left, right;
+        startEchoRing(&left, r.left.data(), length);
+        startEchoRing(&right, r.right.data(), length);
+        uint32_t seed = 20;
+        for (const StreamBlock &b : stream) {
+            std::vector<float> samples = noise(b.frames, channels, 20000.0f, seed++);
+            for (float &x : samples)
+                if (b.input == StreamBlock::Silence)
+                    x = 0.0f;
+                else if (b.input == StreamBlock::NegativeZeros)
+                    x = -0.0f;
+                else if (b.input == StreamBlock::MixedZeros)
+                    x = x < 0 ? -0.0f : 0.0f;
+            setBandWeights(&equalizer, b.cut ? kCuts : kFlatCuts);
+            EchoBlock block{};
+            block.decayLeft = b.decay, block.decayRight = b.decay * 0.5f;
+            block.volumeLeft = 1.0f, block.volumeRight = 0.7f;
+            block.sign = -1.0f;
+            block.delayLeft = 40, block.delayRight = 23;
+            block.enableEq = b.eq;
+            block.openFrames = b.feedInput ? b.frames : 0;
+            if (channels == 1)
+                echoMono(&left, &equalizer, &block, samples.data(), b.frames);
+            else
+                echoStereo(&left, &right, &equalizer, &block, samples.data(), b.frames);
+            r.samples.insert(r.samples.end(), samples.begin(), samples.end());
+            bool atRest = true;
+            for (int k = 0; k < channels * EQ_BANDS; k++) {
+                const BandFilter &f = bandFilters[k % EQ_BANDS + (k / EQ_BANDS) * RIGHT_FILTERS];
+                for (double v : {f.x1, f.x2, f.y1, f.y2})
+                    atRest = atRest && sameBits(v, 0.0);
+            }
+            cameToRest = cameToRest || atRest;
+        }
+        recordSections(r);
+    });
+    EXPECT_TRUE(cameToRest);
+}
+
+// Sections whose histories are zeros, some of them -0, are not at rest: the
+// next two steps of +0 make them so. A -0 echo arriving right after a silent
+// span meets what those steps left (-0 - (+0) is -0, -0 - (-0) is +0), so
+// skipping that span would change the signs of W and of the zeros that the
+// rings and the samples take from it.
+TEST(CorvaneKernel, ZerosOfEitherSignAreKeptAroundSkippedSilence)
+{
+    const int32_t rate = 8000, length = 60 * rate, frames = 256, delayL = 40, delayR = 23;
+    const int32_t span = std::min(delayL, delayR);
+    for (const int32_t *bandCuts : {kFlatCuts, kCuts}) {
+        SCOPED_TRACE(bandCuts == kFlatCuts ? "flat" : "cut");
+        expectSkippingChangesNoBit([&](int channels, StreamResult &r) {
+            std::memset(&equalizer, 0, sizeof equalizer);
+            primeBandFilters(&equalizer, rate);
+            setBandWeights(&equalizer, bandCuts);
+            for (BandFilter &f : bandFilters)
+                f.x1 = f.x2 = f.y1 = f.y2 = -0.0;
+            r.left.assign(std::size_t(length) + 1, 0.0f);
+            r.right.assign(std::size_t(length) + 1, 0.0f);
+            // The second span reads -0 from both rings (in mono, with the right delay).
+            const int32_t monoDelay = delayR;
+            for (int32_t i = span; i < 2 * span; i++) {
+                int32_t p = 1 + i - (channels == 1 ? monoDelay : delayL);
+                r.left[std::size_t(p <= 0 ? p + length : p)] = -0.0f;
+                p = 1 + i - delayR;
+                r.right[std::size_t(p <= 0 ? p + length : p)] = -0.0f;
+            }
+            EchoRing left, right;
+            startEchoRing(&left, r.left.data(), length);
+            startEchoRing(&right, r.right.data(), length);
+            left.zeroedTo = right.zeroedTo = length;  // every slot holds its value
+            EchoBlock block{};
+            block.decayLeft = block.decayRight = 0.5f;
+            block.volumeLeft = block.volumeRight = 1.0f;
+            block.sign = -1.0f;
+            block.delayLeft = channels == 1 ? monoDelay : delayL, block.delayRight = delayR;
+            block.enableEq = 1;
+            block.openFrames = 0;  // the rings take decay * W alone, with its sign
+            r.samples.assign(std::size_t(frames) * channels, -0.0f);
+            // A block of the silent span alone, then the rest.
+            for (int32_t first : {0, span}) {
+                const int32_t count = first == 0 ? span : frames - span;
+                float *samples = r.samples.data() + std::size_t(first) * channels;
+                if (channels == 1)
+                    echoMono(&left, &equalizer, &block, samples, count);
+                else
+                    echoStereo(&left, &right, &equalizer, &block, samples, count);
+                recordSections(r);
+            }
+        });
+    }
 }
 
 TEST(CorvaneKernel, CoefficientsAreComputedOncePerRate)
