@@ -8,18 +8,13 @@
 
 #define FIELD(member) SETTING_FIELD(EchoTempoSettings, member)
 
-#define NOTE(controlSymbol, controlLabel)                                                                 \
-    .symbol = controlSymbol, .label = controlLabel, .kind = CONTROL_CHOICE, .stepsPerUnit = 1.0,      \
-    .minimum = NOTE_VALUE_FIRST, .maximum = NOTE_VALUE_LAST, .choices = noteValueChoices,             \
-    .choiceCount = NOTE_VALUE_COUNT, .integer = 1
-
 static const Setting extensionRows[] = {
     {FIELD(tempoSync), .meaning = "1: the delays are the note values at the host's tempo",
      SWITCH_CONTROL("tempo_sync", "Tempo sync")},
     {FIELD(delayLeftNote), .initial = NOTE_VALUE_EIGHTH, .meaning = "delay as a note value with tempo sync, left",
-     NOTE("delay_left_note", "Delay note left")},
+     NOTE_VALUE_CONTROL("delay_left_note", "Delay note left")},
     {FIELD(delayRightNote), .initial = NOTE_VALUE_EIGHTH, .meaning = "the same, right channel",
-     NOTE("delay_right_note", "Delay note right"), .stereo = 1},
+     NOTE_VALUE_CONTROL("delay_right_note", "Delay note right"), .stereo = 1},
 };
 
 /* A note's length in milliseconds, limited to the delays the dialog gives. */

@@ -24,6 +24,12 @@ enum {
 /* The choices of a note-value control, in the order above. */
 extern const ControlChoice noteValueChoices[NOTE_VALUE_COUNT];
 
+/* A note-value control (host/settings_table.h). */
+#define NOTE_VALUE_CONTROL(controlSymbol, controlLabel)                                               \
+    .symbol = controlSymbol, .label = controlLabel, .kind = CONTROL_CHOICE, .stepsPerUnit = 1.0,  \
+    .minimum = NOTE_VALUE_FIRST, .maximum = NOTE_VALUE_LAST, .choices = noteValueChoices,         \
+    .choiceCount = NOTE_VALUE_COUNT, .integer = 1
+
 /* How many beats the note lasts at this tempo's metre: a note as a share of
  * a whole note times beatUnit (4 when a beat is a quarter note), a bar
  * beatsPerBar beats. A code beyond the list is taken as the nearer end. */

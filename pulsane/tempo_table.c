@@ -9,18 +9,13 @@
 
 #define FIELD(member) SETTING_FIELD(ModulationTempoSettings, member)
 
-#define NOTE(controlSymbol, controlLabel)                                                                 \
-    .symbol = controlSymbol, .label = controlLabel, .kind = CONTROL_CHOICE, .stepsPerUnit = 1.0,      \
-    .minimum = NOTE_VALUE_FIRST, .maximum = NOTE_VALUE_LAST, .choices = noteValueChoices,             \
-    .choiceCount = NOTE_VALUE_COUNT, .integer = 1
-
 static const Setting extensionRows[] = {
     {FIELD(tempoSync), .meaning = "1: a cycle lasts the note value at the host's tempo",
      SWITCH_CONTROL("tempo_sync", "Tempo sync")},
     {FIELD(rateLeftNote), .initial = NOTE_VALUE_EIGHTH, .meaning = "cycle as a note value with tempo sync, left",
-     NOTE("rate_left_note", "Rate note left")},
+     NOTE_VALUE_CONTROL("rate_left_note", "Rate note left")},
     {FIELD(rateRightNote), .initial = NOTE_VALUE_EIGHTH, .meaning = "the same, right channel",
-     NOTE("rate_right_note", "Rate note right"), .stereo = 1},
+     NOTE_VALUE_CONTROL("rate_right_note", "Rate note right"), .stereo = 1},
 };
 
 static const double MOST_RATE_STEPS = PULSANE_RATE_MAX_HERTZ * PULSANE_STEPS_PER_HERTZ;

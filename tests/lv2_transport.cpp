@@ -25,6 +25,19 @@ LV2_URID UridMap::id(const char *uri)
     return LV2_URID(uris_.size());
 }
 
+Lv2Position rollingPosition(uint32_t frame, double beatsPerMinute, double barBeat, int64_t bar)
+{
+    Lv2Position p;
+    p.frame = frame;
+    p.beatsPerMinute = beatsPerMinute;
+    p.barBeat = barBeat;
+    p.bar = bar;
+    p.speed = 1;
+    p.beatsPerBar = 4;
+    p.beatUnit = 4;
+    return p;
+}
+
 SequenceWriter::SequenceWriter(UridMap &urids, std::size_t bytes) : urids_(urids), buffer_(bytes / 8 + 1)
 {
     lv2_atom_forge_init(&forge_, urids.map());

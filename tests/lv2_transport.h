@@ -42,6 +42,9 @@ struct Lv2Position {
     std::optional<int64_t> bar;
 };
 
+// A rolling transport at frame, in 4/4.
+Lv2Position rollingPosition(uint32_t frame, double beatsPerMinute, double barBeat, int64_t bar = 0);
+
 // The ways a number can come: the atom types a host may use.
 enum class AtomNumber { Float, Double, Int, Long };
 

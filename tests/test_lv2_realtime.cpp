@@ -35,14 +35,8 @@ TEST(Lv2Realtime, RunAllocatesNothingAndMakesNoSystemCall)
     };
     const uint32_t frames = 6000;
     auto position = [](uint32_t frame, double beatsPerMinute, double speed, double barBeat) {
-        Lv2Position p;
-        p.frame = frame;
-        p.beatsPerMinute = beatsPerMinute;
+        Lv2Position p = rollingPosition(frame, beatsPerMinute, barBeat, 3);
         p.speed = speed;
-        p.barBeat = barBeat;
-        p.bar = 3;
-        p.beatsPerBar = 4;
-        p.beatUnit = 4;
         return p;
     };
     const std::vector<Lv2Position> start = {position(0, 120, 1, 0.5)},

@@ -26,15 +26,7 @@ float note(const char *label)
 
 Lv2Position rolling(uint32_t frame, double beatsPerMinute, double barBeat, int64_t bar = 0)
 {
-    Lv2Position p;
-    p.frame = frame;
-    p.beatsPerMinute = beatsPerMinute;
-    p.barBeat = barBeat;
-    p.bar = bar;
-    p.speed = 1;
-    p.beatsPerBar = 4;
-    p.beatUnit = 4;
-    return p;
+    return rollingPosition(frame, beatsPerMinute, barBeat, bar);
 }
 
 // A single 0.5 at frame 0, silence after.

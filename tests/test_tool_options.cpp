@@ -111,6 +111,23 @@ TEST(ToolOptions, SetRefusesWhatTheFieldCannotHold)
     EXPECT_EQ(instance.settings<EchoSettings>().decayLeft, INT32_MIN);
 }
 
+// The field of that name of a fresh instance the options configured.
+double configuredField(const char *name, const tool::RunOptions &options, const char *field)
+{
+    Instance instance(plugin(name));
+    instance.init();
+    tool::configure(instance, name, options);
+    const XfmQueryInfo &info = instance.library().info();
+    SettingsLayout layout(info.paramTypes, info.presetMask);
+    const auto names = tool::fieldNames(name);
+    const auto named = std::find_if(names.begin(), names.end(),
+                                    [&](const tool::FieldName &n) { return std::strcmp(n.name, field) == 0; });
+    if (named == names.end())
+        throw std::runtime_error(std::string("no field ") + field + " of " + name);
+    const FieldValue value = readField(instance.settingsBytes(), layout.fields()[std::size_t(named - names.begin())]);
+    return std::holds_alternative<int32_t>(value) ? std::get<int32_t>(value) : std::get<double>(value);
+}
+
 // A control in its unit, or in another unit it converts from, sets its field
 // to the value the dialog would store.
 TEST(ToolOptions, SetTakesControlsInTheirUnits)
@@ -155,20 +172,9 @@ TEST(ToolOptions, SetTakesControlsInTheirUnits)
     for (const Case &c : cases) {
         if (std::find(plugins.begin(), plugins.end(), c.plugin) == plugins.end())
             continue;
-        Instance instance(plugin(c.plugin));
-        instance.init();
         tool::RunOptions options;
         options.sets = {c.set};
-        tool::configure(instance, c.plugin, options);
-        const XfmQueryInfo &info = instance.library().info();
-        SettingsLayout layout(info.paramTypes, info.presetMask);
-        const auto names = tool::fieldNames(c.plugin);
-        const auto named = std::find_if(names.begin(), names.end(),
-                                        [&](const tool::FieldName &n) { return std::strcmp(n.name, c.field) == 0; });
-        ASSERT_NE(named, names.end()) << c.field;
-        const FieldValue value = readField(instance.settingsBytes(), layout.fields()[std::size_t(named - names.begin())]);
-        const double actual = std::holds_alternative<int32_t>(value) ? std::get<int32_t>(value) : std::get<double>(value);
-        EXPECT_EQ(actual, c.expected) << c.plugin << " " << c.set;
+        EXPECT_EQ(configuredField(c.plugin, options, c.field), c.expected) << c.plugin << " " << c.set;
     }
 }
 
@@ -200,21 +206,10 @@ TEST(ToolOptions, TempoMakesNoteValuesDelaysAndRates)
         if (std::find(plugins.begin(), plugins.end(), c.plugin) == plugins.end())
             continue;
         SCOPED_TRACE(std::string(c.plugin) + " " + testing::PrintToString(c.sets) + " --tempo " + c.tempo);
-        Instance instance(plugin(c.plugin));
-        instance.init();
         tool::RunOptions options;
         options.sets = c.sets;
         options.tempo = c.tempo;
-        tool::configure(instance, c.plugin, options);
-        const XfmQueryInfo &info = instance.library().info();
-        SettingsLayout layout(info.paramTypes, info.presetMask);
-        const auto names = tool::fieldNames(c.plugin);
-        const auto named = std::find_if(names.begin(), names.end(),
-                                        [&](const tool::FieldName &n) { return std::strcmp(n.name, c.field) == 0; });
-        ASSERT_NE(named, names.end()) << c.field;
-        const FieldValue value = readField(instance.settingsBytes(), layout.fields()[std::size_t(named - names.begin())]);
-        const double actual = std::holds_alternative<int32_t>(value) ? std::get<int32_t>(value) : std::get<double>(value);
-        EXPECT_EQ(actual, c.expected);
+        EXPECT_EQ(configuredField(c.plugin, options, c.field), c.expected);
     }
 }
 
