@@ -2,7 +2,7 @@
 #   DISPLAY_NAME Corvane  FILE_VERSION 1.2.0.0  [PRODUCT_VERSION 1.0.0.9]  ICON toolbar.bmp
 #   MENU "Delay Effects\\Corvane"  SUMMARY "echo with ..."
 #   CHANNELS mono stereo
-#   SETTINGS settings_table.c  [DIALOG dialog.c dialog.rc]  [OWN_ENTRY_POINTS]
+#   SETTINGS settings_table.c [tempo_table.c]  [DIALOG dialog.c dialog.rc]  [OWN_ENTRY_POINTS]
 #   [LV2_CLASS DelayPlugin LV2_SOURCES kernel.c ... lv2.c]
 #   SOURCES settings.c engine.c ...)
 #
@@ -18,7 +18,8 @@
 #                     of the packages
 #   CHANNELS          the material it processes: mono, stereo, both, or any
 #                     number of channels (any)
-#   SETTINGS          its settings table (host/settings_table.h)
+#   SETTINGS          its settings table (host/settings_table.h), and that of
+#                     its controls beyond the block if it has them
 #   DIALOG            its settings dialog: the description (host/dialog.h)
 #                     and the template; XfmSetup and DIALOGMsgProc come from
 #                     host/dialog_exports.c
@@ -33,8 +34,8 @@ set(XFM_PLUGIN_TEMPLATE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(add_xfm_plugin name)
   cmake_parse_arguments(P "OWN_ENTRY_POINTS"
-                        "DISPLAY_NAME;FILE_VERSION;PRODUCT_VERSION;ICON;MENU;SUMMARY;SETTINGS;LV2_CLASS"
-                        "CHANNELS;SOURCES;DIALOG;LV2_SOURCES" ${ARGN})
+                        "DISPLAY_NAME;FILE_VERSION;PRODUCT_VERSION;ICON;MENU;SUMMARY;LV2_CLASS"
+                        "CHANNELS;SOURCES;SETTINGS;DIALOG;LV2_SOURCES" ${ARGN})
   foreach(required DISPLAY_NAME FILE_VERSION ICON MENU SUMMARY CHANNELS SETTINGS SOURCES)
     if(NOT P_${required})
       message(FATAL_ERROR "add_xfm_plugin(${name}): ${required} is missing")
@@ -61,7 +62,9 @@ function(add_xfm_plugin name)
     set_property(GLOBAL PROPERTY XFM_PLUGIN_${name}_${fact} "${P_${fact}}")
   endforeach()
   set_property(GLOBAL PROPERTY XFM_PLUGIN_${name}_CHANNELS ${channels})
-  set_property(GLOBAL APPEND PROPERTY XFM_SETTINGS_TABLES ${CMAKE_CURRENT_SOURCE_DIR}/${P_SETTINGS})
+  set(tables ${P_SETTINGS})
+  list(TRANSFORM tables PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY XFM_SETTINGS_TABLES ${tables})
   if(P_LV2_CLASS)
     list(TRANSFORM P_LV2_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     set_property(GLOBAL APPEND PROPERTY XFM_LV2_SOURCES ${P_LV2_SOURCES})
@@ -201,6 +204,7 @@ ${effects}
 ")
   get_property(tables GLOBAL PROPERTY XFM_SETTINGS_TABLES)
   add_library(xfmcatalogue STATIC ${PROJECT_SOURCE_DIR}/host/catalogue.c ${PROJECT_SOURCE_DIR}/host/controls.c
+              ${PROJECT_SOURCE_DIR}/host/note_values.c
               ${tables})
   set_target_properties(xfmcatalogue PROPERTIES C_VISIBILITY_PRESET hidden)
   target_include_directories(xfmcatalogue PUBLIC ${PROJECT_SOURCE_DIR} ${directory})

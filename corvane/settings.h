@@ -75,9 +75,20 @@ static_assert(offsetof(EchoSettings, previewActive) == 104, "previewActive");
 static_assert(offsetof(EchoSettings, bypass) == 108, "bypass");
 static_assert(sizeof(EchoSettings) == 112, "EchoSettings size");
 
+/* What the LV2 plug-ins and the command-line tool keep beyond the block
+ * (corvane/tempo_table.c): delays as note values at the host's tempo. */
+typedef struct EchoTempoSettings {
+    EchoSettings block;
+    int32_t tempoSync;      /* the delays follow the notes below */
+    int32_t delayLeftNote;  /* a note value (host/note_values.h) */
+    int32_t delayRightNote;
+} EchoTempoSettings;
+
 /* A row for each field: its name, type, presets, XfmUpdate, default and
- * control (corvane/settings_table.c, host/settings_table.h). */
+ * control (corvane/settings_table.c, host/settings_table.h); its extension
+ * holds the rows of the fields beyond the block. */
 extern const struct SettingsTable corvaneSettingsTable;
+extern const struct SettingsTable corvaneTempoTable;
 
 #ifdef __cplusplus
 }

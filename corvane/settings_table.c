@@ -4,7 +4,9 @@
  * Effect Only and Lock switches nor the state of its dialog. Controls:
  * decays and initial volumes in percent, delays in milliseconds, the
  * equalizer's cuts in decibels, the switches; Lock Left/Right and Continue
- * beyond selection have none (a stream has no selection to go beyond). */
+ * beyond selection have none (a stream has no selection to go beyond).
+ * Tempo sync, which the block has no field for, is its extension
+ * (tempo_table.c). */
 #include "corvane/settings.h"
 #include "host/settings_table.h"
 
@@ -75,4 +77,4 @@ static const Setting rows[] = {
     {FIELD(bypass), .meaning = "1: audio passes unchanged"},
 };
 
-const SettingsTable corvaneSettingsTable = SETTINGS_TABLE(EchoSettings);
+const SettingsTable corvaneSettingsTable = SETTINGS_TABLE_EXTENDED(EchoSettings, corvaneTempoTable);

@@ -57,9 +57,10 @@ void setControl(const Setting *control, void *settings, double value)
 
 const Setting *findControl(const SettingsTable *table, const char *symbol)
 {
-    for (int i = 0; i < table->count; i++)
-        if (hasControl(&table->rows[i]) && strcmp(table->rows[i].symbol, symbol) == 0)
-            return &table->rows[i];
+    for (; table; table = table->extension)
+        for (int i = 0; i < table->count; i++)
+            if (hasControl(&table->rows[i]) && strcmp(table->rows[i].symbol, symbol) == 0)
+                return &table->rows[i];
     return NULL;
 }
 

@@ -31,7 +31,7 @@ void setControl(const Setting *control, void *settings, double value);
 double controlField(const Setting *control, const void *settings);
 void setControlField(const Setting *control, void *settings, double field);
 
-/* The control with this symbol, or NULL. */
+/* The control with this symbol, in the table or its extension, or NULL. */
 const Setting *findControl(const SettingsTable *table, const char *symbol);
 
 /* How many rows of the table carry a control. */

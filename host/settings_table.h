@@ -73,14 +73,39 @@ typedef struct Setting {
     uint8_t ramped;         /* a gain: a host that changes it glides to the new value */
 } Setting;
 
+/* A host's tempo and metre: beats per minute (above 0), beats per bar, and
+ * the note that counts as a beat (4: a quarter note). */
+typedef struct MusicalTempo {
+    double beatsPerMinute;
+    double beatsPerBar;
+    double beatUnit;
+} MusicalTempo;
+
 typedef struct SettingsTable {
     size_t size; /* of the record */
     const Setting *rows;
     int count;
+    /* Controls the host's block has no field for, such as following a
+     * tempo: the LV2 plug-ins and the command-line tool keep them in a
+     * longer record that starts with the block, which the extension's rows
+     * and size describe. The block, its type string, XfmInit, XfmUpdate and
+     * the dialog stay as they are. NULL when there are none. */
+    const struct SettingsTable *extension;
+    /* Of an extension: writes into the block what its controls make of the
+     * tempo (the delay a note value lasts, say), leaving it as it is when
+     * they ask for nothing. */
+    void (*followTempo)(void *record, const MusicalTempo *tempo);
 } SettingsTable;
 
 /* The table of a plug-in's rows, named rows, for its record Record. */
-#define SETTINGS_TABLE(Record) {sizeof(Record), rows, (int)(sizeof rows / sizeof rows[0])}
+#define SETTINGS_TABLE(Record) {sizeof(Record), rows, (int)(sizeof rows / sizeof rows[0]), NULL, NULL}
+/* The same with the table of its controls beyond the block. */
+#define SETTINGS_TABLE_EXTENDED(Record, extensionTable) \
+    {sizeof(Record), rows, (int)(sizeof rows / sizeof rows[0]), &extensionTable, NULL}
+/* An extension: its rows, named extensionRows, for the longer record
+ * Record, and what they make of a tempo. */
+#define SETTINGS_EXTENSION(Record, follow) \
+    {sizeof(Record), extensionRows, (int)(sizeof extensionRows / sizeof extensionRows[0]), NULL, follow}
 
 /* A row's field: Record's member, named as the member, its type letter that
  * of the member's C type. */

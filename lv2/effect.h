@@ -18,6 +18,15 @@
 extern "C" {
 #endif
 
+/* What the host's last time:Position said, as far as it made sense: a
+ * tempo only when finite and above zero, a metre only when finite and above
+ * zero, a position only when finite. */
+typedef struct Lv2Transport {
+    MusicalTempo tempo; /* beatsPerMinute 0 until the host gives a tempo; 4/4 until it gives a metre */
+    int rolling;        /* the transport moves, and beat is where it was */
+    double beat;        /* beats since the start of bar 0, at the position's frame */
+} Lv2Transport;
+
 /* A plug-in's processing, over a state record of stateSize bytes that the
  * instance owns. */
 typedef struct Lv2Kernel {
@@ -35,6 +44,11 @@ typedef struct Lv2Kernel {
      * are: the DLL engine's work on one block. Allocates nothing, takes no
      * lock and makes no system call. */
     void (*process)(void *state, const void *settings, float *frames, int32_t count);
+    /* A plug-in whose settings table has an extension that follows a tempo
+     * (host/settings_table.h) hears of each position at the frame it holds
+     * for, before the frames from there are processed; NULL for the
+     * others. Like process, in real time. */
+    void (*follow)(void *state, const Lv2Transport *transport);
 } Lv2Kernel;
 
 /* descriptor first: the host hands it back to instantiate. */
@@ -66,11 +80,20 @@ enum {
 };
 
 /* Ports: the audio inputs (left, right), the audio outputs, then the
- * plug-in's controls in table order, without the stereo ones on a mono
- * plug-in. */
+ * plug-in's controls in table order, those of its table's extension after
+ * them, without the stereo ones on a mono plug-in. lv2PortCount counts
+ * these; a plug-in that follows the host's tempo has one port more, its
+ * transport input (an atom sequence of time:Position objects), last. */
 int lv2PortCount(const Lv2Effect *effect);
 /* The control behind a port, or NULL for an audio port. */
 const Setting *lv2PortControl(const Lv2Effect *effect, int port);
+/* The extension that follows the host's tempo, or NULL. */
+const SettingsTable *lv2TempoTable(const Lv2Effect *effect);
+/* The transport input's port, or -1 when there is none. */
+int lv2TransportPort(const Lv2Effect *effect);
+/* The bytes of the settings the control ports are read into: the block and
+ * its extension. */
+size_t lv2SettingsSize(const Lv2Effect *effect);
 
 /* What a 32-bit port value stands for: the real with the fewest decimals
  * that rounds to it, as a preset or a person would have written it (900.09

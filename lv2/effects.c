@@ -35,20 +35,41 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor *lv2_descriptor(uint32_t index)
 int lv2PortCount(const Lv2Effect *effect)
 {
     int ports = 2 * effect->channels;
-    for (int i = 0; i < effect->settings->count; i++)
-        ports += hasPort(effect, &effect->settings->rows[i]);
+    for (const SettingsTable *table = effect->settings; table; table = table->extension)
+        for (int i = 0; i < table->count; i++)
+            ports += hasPort(effect, &table->rows[i]);
     return ports;
 }
 
 const Setting *lv2PortControl(const Lv2Effect *effect, int port)
 {
     port -= 2 * effect->channels;
-    for (int i = 0; port >= 0 && i < effect->settings->count; i++) {
-        const Setting *control = &effect->settings->rows[i];
-        if (hasPort(effect, control) && port-- == 0)
-            return control;
-    }
+    for (const SettingsTable *table = effect->settings; table; table = table->extension)
+        for (int i = 0; port >= 0 && i < table->count; i++) {
+            const Setting *control = &table->rows[i];
+            if (hasPort(effect, control) && port-- == 0)
+                return control;
+        }
     return NULL;
+}
+
+const SettingsTable *lv2TempoTable(const Lv2Effect *effect)
+{
+    const SettingsTable *extension = effect->settings->extension;
+    return extension && extension->followTempo ? extension : NULL;
+}
+
+int lv2TransportPort(const Lv2Effect *effect)
+{
+    return lv2TempoTable(effect) ? lv2PortCount(effect) : -1;
+}
+
+size_t lv2SettingsSize(const Lv2Effect *effect)
+{
+    const SettingsTable *table = effect->settings;
+    while (table->extension)
+        table = table->extension;
+    return table->size;
 }
 
 /* n / 10^d is the correctly rounded quotient of two exact reals, as a

@@ -32,13 +32,16 @@ namespace {
 namespace fs = std::filesystem;
 
 const char *const kPrefixes =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
+    "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -132,6 +135,12 @@ PluginData loadPlugin(const std::string &name, const SettingsTable &table)
     if (!instance.init())
         throw Failure(name + ": XfmInit failed");
     PluginData data{library.get(), {"defaults", instance.settingsBytes()}, {}, {}};
+    // The controls beyond the block start where their table says.
+    for (const SettingsTable *extension = table.extension; extension; extension = extension->extension) {
+        data.defaults.bytes.resize(std::max(data.defaults.bytes.size(), extension->size));
+        for (int i = 0; i < extension->count; i++)
+            setControlField(&extension->rows[i], data.defaults.bytes.data(), extension->rows[i].initial);
+    }
     for (const auto &field : layout.fields()) {
         if (!field.inPreset)
             continue;
@@ -175,8 +184,27 @@ std::string portName(const Lv2Effect &effect, const Setting &control)
     return name;
 }
 
+// The transport input of a plug-in that follows the host's tempo: optional,
+// so a host without one runs it as any other.
+void writeTransportPort(std::ostream &out, int port)
+{
+    out << "    lv2:port [\n"
+        << "        a lv2:InputPort, atom:AtomPort ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports time:Position ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "        lv2:index " << port << " ;\n"
+        << "        lv2:symbol \"transport\" ;\n"
+        << "        lv2:name \"Transport\"\n    ]";
+}
+
 void writePort(std::ostream &out, const Lv2Effect &effect, int port, const Settings &defaults)
 {
+    if (port == lv2TransportPort(&effect)) {
+        writeTransportPort(out, port);
+        return;
+    }
     out << "    lv2:port [\n";
     const Setting *control = lv2PortControl(&effect, port);
     if (!control) {
@@ -254,10 +282,12 @@ void writeBundle(const fs::path &directory, const std::string &binary)
         description << "<" << uri << ">\n    a lv2:Plugin, lv2:" << effect.lv2Class << " ;\n"
                     << "    doap:name " << quoted(effect.name) << " ;\n"
                     << "    rdfs:comment " << quoted(data.library->info().description) << " ;\n"
-                    << "    lv2:optionalFeature lv2:hardRTCapable ;\n";
-        for (int port = 0; port < lv2PortCount(&effect); port++) {
+                    << "    lv2:optionalFeature lv2:hardRTCapable"
+                    << (lv2TransportPort(&effect) >= 0 ? ", urid:map" : "") << " ;\n";
+        const int ports = lv2PortCount(&effect) + (lv2TransportPort(&effect) >= 0);
+        for (int port = 0; port < ports; port++) {
             writePort(description, effect, port, data.defaults);
-            description << (port + 1 < lv2PortCount(&effect) ? " ;\n" : " .\n\n");
+            description << (port + 1 < ports ? " ;\n" : " .\n\n");
         }
 
         auto &presetText = presets[presetFile];

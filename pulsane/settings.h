@@ -81,9 +81,21 @@ static_assert(offsetof(ModulationSettings, previewActive) == 56, "previewActive"
 static_assert(offsetof(ModulationSettings, bypass) == 60, "bypass");
 static_assert(sizeof(ModulationSettings) == 64, "ModulationSettings size");
 
+/* What the LV2 plug-ins and the command-line tool keep beyond the block
+ * (pulsane/tempo_table.c): rates as one cycle per note value at the host's
+ * tempo. */
+typedef struct ModulationTempoSettings {
+    ModulationSettings block;
+    int32_t tempoSync;     /* the rates follow the notes below */
+    int32_t rateLeftNote;  /* a note value (host/note_values.h) */
+    int32_t rateRightNote;
+} ModulationTempoSettings;
+
 /* A row for each field: its name, type, presets, XfmUpdate, default and
- * control (pulsane/settings_table.c, host/settings_table.h). */
+ * control (pulsane/settings_table.c, host/settings_table.h); its extension
+ * holds the rows of the fields beyond the block. */
 extern const struct SettingsTable pulsaneSettingsTable;
+extern const struct SettingsTable pulsaneTempoTable;
 
 #ifdef __cplusplus
 }

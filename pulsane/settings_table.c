@@ -4,7 +4,9 @@
  * Lock switch and preview state, which belong to its own dialog. Controls:
  * depths in percent, rates in hertz, starting phases in degrees, the
  * waveforms, the smoothing amounts and the switches; Lock Left/Right has
- * none. */
+ * none.
+ * Tempo sync, which the block has no field for, is its extension
+ * (tempo_table.c). */
 #include "host/settings_table.h"
 #include "pulsane/settings.h"
 
@@ -76,4 +78,4 @@ static const Setting rows[] = {
     {FIELD(bypass), COPIED_BY_UPDATE, .meaning = "1: audio passes unchanged"},
 };
 
-const SettingsTable pulsaneSettingsTable = SETTINGS_TABLE(ModulationSettings);
+const SettingsTable pulsaneSettingsTable = SETTINGS_TABLE_EXTENDED(ModulationSettings, pulsaneTempoTable);

@@ -1,6 +1,7 @@
 #include "tests/lv2_drive.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/time/time.h>
 
 #include <cfloat>
 #include <cstdarg>
@@ -14,6 +15,7 @@
 
 #include "lv2/effect.h"
 #include "tests/fuzz/input.h"
+#include "tests/lv2_transport.h"
 #include "tests/run_watch.h"
 
 namespace xfm::test {
@@ -28,12 +30,14 @@ constexpr int kMostSteps = 96;
 // session makes no more instances than this.
 constexpr int kMostInstances = 6;
 
-// What the drive knows of a plug-in: its entry points, channels and the
-// control behind each control port (ports 2 x channels on).
+// What the drive knows of a plug-in: its entry points, channels, the
+// control behind each control port (ports 2 x channels on) and its
+// transport input (-1: none).
 struct Plugin {
     const LV2_Descriptor *descriptor;
     int channels;
     std::vector<const Setting *> controls;
+    int transportPort;
 };
 
 const std::vector<Plugin> &plugins()
@@ -42,7 +46,7 @@ const std::vector<Plugin> &plugins()
         std::vector<Plugin> list;
         for (int i = 0; i < lv2EffectCount; i++) {
             const Lv2Effect *effect = &lv2Effects[i];
-            Plugin p{lv2_descriptor(uint32_t(i)), effect->channels, {}};
+            Plugin p{lv2_descriptor(uint32_t(i)), effect->channels, {}, lv2TransportPort(effect)};
             for (int port = 2 * effect->channels; port < lv2PortCount(effect); port++)
                 p.controls.push_back(lv2PortControl(effect, port));
             list.push_back(std::move(p));
@@ -103,6 +107,20 @@ float anyControlValue(Input &in, const Setting &c)
     case 14: return tiny[in.byte() % std::size(tiny)];
     default: return in.raw<float>();
     }
+}
+
+// What a host may say of its tempo, metre, speed or position: sensible
+// values, and nonsense (none, negative, not a number, 10^9 bpm, far beyond
+// any song).
+double anyTransportValue(Input &in)
+{
+    static const double values[] = {120,   96.5,  60,   200,   4,     3,     0.5,    1,     0,     -0.0,
+                                    -120,  -1,    1e9,  1e-300, 1e300, 1e-45, 2147483648.0, 9.3e18,
+                                    std::numeric_limits<double>::quiet_NaN(), INFINITY, -INFINITY, DBL_MAX};
+    const uint8_t choice = in.byte();
+    if (choice < 200)
+        return values[choice % std::size(values)];
+    return in.flag() ? double(in.raw<float>()) : in.raw<double>();
 }
 
 // Audio in stretches of one kind each: mostly silence, noise, sines, steps
@@ -197,6 +215,7 @@ struct Slot {
     // The control ports' values; the host moves them between two places.
     std::vector<float> values[2];
     int place = 0;
+    bool mapped = false; // instantiated with urid:map
 };
 
 class Drive {
@@ -263,9 +282,12 @@ private:
         s.sampleRate = anySampleRate(in_);
         const Plugin &p = plugin(s);
         static const LV2_Feature *const noFeatures[] = {nullptr};
-        s.handle = p.descriptor->instantiate(p.descriptor, s.sampleRate, "/", noFeatures);
-        trace("[%d] instantiate %s at %.17g Hz%s", slotIndex(s), p.descriptor->URI, s.sampleRate,
-              s.handle ? "" : ": refused");
+        // A plug-in with a transport input mostly in a host that maps URIDs.
+        s.mapped = p.transportPort >= 0 && in_.byte() % 8 != 0;
+        s.handle = p.descriptor->instantiate(p.descriptor, s.sampleRate, "/",
+                                             s.mapped ? urids_.features() : noFeatures);
+        trace("[%d] instantiate %s at %.17g Hz%s%s", slotIndex(s), p.descriptor->URI, s.sampleRate,
+              s.mapped ? " with urid:map" : "", s.handle ? "" : ": refused");
         if (!s.handle)
             return;
         s.active = false;
@@ -356,6 +378,43 @@ private:
         }
     }
 
+    // The transport input: mostly a sequence of up to three positions at
+    // any frames (in order or not, beyond the run too), each with any of
+    // its properties in any number type, sensible or not; now and then
+    // none connected.
+    void sendPositions(Slot &s, uint32_t frames)
+    {
+        const Plugin &p = plugin(s);
+        if (p.transportPort < 0)
+            return;
+        static const char *const keys[] = {LV2_TIME__beatsPerMinute, LV2_TIME__speed, LV2_TIME__barBeat,
+                                           LV2_TIME__bar, LV2_TIME__beatsPerBar, LV2_TIME__beatUnit};
+        const uint8_t how = in_.byte();
+        if (how >= 240) {
+            p.descriptor->connect_port(s.handle, uint32_t(p.transportPort), nullptr);
+            trace("[%d] no transport input", slotIndex(s));
+            return;
+        }
+        transport_.begin();
+        for (int n = how % 4; n > 0; n--) {
+            const int64_t frame = in_.byte() < 224 ? int64_t(in_.raw<uint16_t>() % (frames + 1)) : in_.raw<int64_t>();
+            transport_.beginPosition(frame);
+            trace("[%d] position at frame %lld:", slotIndex(s), static_cast<long long>(frame));
+            for (const char *key : keys) {
+                const uint8_t choice = in_.byte();
+                if (choice % 3 == 0)
+                    continue;
+                const auto type = AtomNumber(choice / 3 % 4);
+                const double value = anyTransportValue(in_);
+                transport_.property(key, type, value);
+                trace("[%d]   %s = %.17g (%d)", slotIndex(s), key, value, int(type));
+            }
+            transport_.endPosition();
+        }
+        transport_.end();
+        p.descriptor->connect_port(s.handle, uint32_t(p.transportPort), transport_.sequence());
+    }
+
     std::string describe(const Slot &s) const
     {
         const Plugin &p = plugin(s);
@@ -389,6 +448,7 @@ private:
             p.descriptor->connect_port(s.handle, uint32_t(p.channels + c), output);
         }
         s.ordinary &= ordinary;
+        sendPositions(s, frames);
         s.runs++;
         trace("[%d] run %u frames%s%s", slotIndex(s), frames, inPlace ? " in place" : "",
               ordinary ? "" : " (input not finite or too loud)");
@@ -429,6 +489,8 @@ private:
 
     Input in_;
     Lv2DriveOptions options_;
+    UridMap urids_;
+    SequenceWriter transport_{urids_};
     Slot slots_[2];
     int instances_ = 0;
     std::string failure_;

@@ -4,7 +4,10 @@
 // frames, in place or not; control values inside their ranges, at their
 // ends, far outside, NaN, infinite, -0, changing between runs and read from
 // ports the host moves; audio with loud, silent, subnormal and non-finite
-// stretches; activation and deactivation at any time.
+// stretches; activation and deactivation at any time; for the plug-ins that
+// follow the host's tempo, hosts with and without urid:map and time:Position
+// objects at any frames with any tempo, metre, speed and position, nonsense
+// among them (0, negative, NaN, 10^9 bpm).
 //
 // What it holds each run to:
 //  - no allocation and no system call (run_watch.h: run the drive on a

@@ -1,5 +1,6 @@
 #include "tests/lv2_host.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/presets/presets.h>
 
 #include <stdexcept>
@@ -90,10 +91,12 @@ std::vector<Lv2Preset> Lv2World::presets(const std::string &uri) const
     return presets;
 }
 
-Lv2Instance::Lv2Instance(const Lv2World &world, const std::string &uri, double sampleRate)
+Lv2Instance::Lv2Instance(const Lv2World &world, const std::string &uri, double sampleRate, bool mapUrids)
 {
+    queued_.reserve(kMostQueued);
     const LilvPlugin *plugin = world.plugin(uri);
     LilvWorld *w = world.world();
+    Node atomPort(lilv_new_uri(w, LV2_ATOM__AtomPort));
     Node audio(lilv_new_uri(w, LV2_CORE__AudioPort));
     Node input(lilv_new_uri(w, LV2_CORE__InputPort));
     Node control(lilv_new_uri(w, LV2_CORE__ControlPort));
@@ -108,13 +111,17 @@ Lv2Instance::Lv2Instance(const Lv2World &world, const std::string &uri, double s
         } else if (lilv_port_is_a(plugin, port, control)) {
             controls_[p] = defaults[p];
             controlIndex_[lilv_node_as_string(lilv_port_get_symbol(plugin, port))] = p;
+        } else if (lilv_port_is_a(plugin, port, atomPort) && lilv_port_is_a(plugin, port, input)) {
+            transportPort_ = int(p);
         }
     }
-    instance_ = lilv_plugin_instantiate(plugin, sampleRate, nullptr);
+    instance_ = lilv_plugin_instantiate(plugin, sampleRate, mapUrids ? urids_->features() : nullptr);
     if (!instance_)
         throw std::runtime_error("cannot instantiate " + uri);
     for (const auto &[symbol, index] : controlIndex_)
         lilv_instance_connect_port(instance_, index, &controls_[index]);
+    if (hasTransport())
+        lilv_instance_connect_port(instance_, uint32_t(transportPort_), transport_.sequence());
     lilv_instance_activate(instance_);
 }
 
@@ -154,7 +161,15 @@ void Lv2Instance::connectAudio(const std::vector<float *> &inputs, const std::ve
     }
 }
 
-std::vector<float> Lv2Instance::run(const std::vector<float> &frames, int blockFrames)
+void Lv2Instance::runConnected(uint32_t frames)
+{
+    transport_.write(queued_, 0, frames);
+    queued_.clear();
+    lilv_instance_run(instance_, frames);
+}
+
+std::vector<float> Lv2Instance::run(const std::vector<float> &frames, int blockFrames,
+                                    const std::vector<Lv2Position> &positions)
 {
     const std::size_t channels = inputs_.size(), total = frames.size() / channels;
     std::vector<float> out(frames.size());
@@ -169,6 +184,7 @@ std::vector<float> Lv2Instance::run(const std::vector<float> &frames, int blockF
         for (std::size_t i = 0; i < n; i++)
             for (std::size_t c = 0; c < channels; c++)
                 in[c][i] = frames[(first + i) * channels + c];
+        transport_.write(positions, uint32_t(first), uint32_t(n));
         lilv_instance_run(instance_, uint32_t(n));
         for (std::size_t i = 0; i < n; i++)
             for (std::size_t c = 0; c < channels; c++)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -73,14 +74,35 @@ TEST(Lv2Bundle, ValidatesAgainstTheLv2Schemas)
     EXPECT_NE(run.output.find("Found 0 errors"), std::string::npos) << run.output;
 }
 
-// The values lv2info prints after "Label:".
+// Whether a line of lv2info begins with a label ("Symbol:", "Optional
+// Features:"), rather than going on with the values of the one above.
+bool labelled(const std::string &line)
+{
+    const auto start = line.find_first_not_of(" \t");
+    const auto colon = line.find(':');
+    if (start == std::string::npos || colon == std::string::npos || (colon + 1 < line.size() && line[colon + 1] != ' '))
+        return false;
+    return std::all_of(line.begin() + long(start), line.begin() + long(colon),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == ' '; });
+}
+
+// The values lv2info prints after "Label:", on its line and those that go
+// on from it.
 std::set<std::string> listed(const std::string &output, const std::string &label)
 {
     std::set<std::string> values;
     std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (auto at = line.find(label + ":"); at != std::string::npos)
+    bool within = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (auto at = line.find(label + ":"); at != std::string::npos) {
             values.insert(line.substr(line.find_first_not_of(' ', at + label.size() + 1)));
+            within = true;
+        } else if (within && !labelled(line) && line.find_first_not_of(" \t") != std::string::npos) {
+            values.insert(line.substr(line.find_first_not_of(" \t")));
+        } else {
+            within = false;
+        }
+    }
     return values;
 }
 
@@ -101,12 +123,19 @@ TEST(Lv2Bundle, ToolsListEveryPluginWithItsPorts)
         std::set<std::string> expected = channelsOf(uri) == 1 ? std::set<std::string>{"in", "out"}
                                                                : std::set<std::string>{"in_left", "in_right",
                                                                                        "out_left", "out_right"};
-        for (int i = 0; i < controls->count; i++)
-            if (hasControl(&controls->rows[i]) && (channelsOf(uri) == 2 || !controls->rows[i].stereo))
-                expected.insert(controls->rows[i].symbol);
+        for (const SettingsTable *table = controls; table; table = table->extension)
+            for (int i = 0; i < table->count; i++)
+                if (hasControl(&table->rows[i]) && (channelsOf(uri) == 2 || !table->rows[i].stereo))
+                    expected.insert(table->rows[i].symbol);
+        // A plug-in that follows the host's tempo has a transport input, and
+        // maps its URIDs when the host can.
+        std::set<std::string> features = {"http://lv2plug.in/ns/lv2core#hardRTCapable"};
+        if (tool::followsTempo(pluginOf(uri))) {
+            expected.insert("transport");
+            features.insert("http://lv2plug.in/ns/ext/urid#map");
+        }
         EXPECT_EQ(listed(info.output, "Symbol"), expected);
-        EXPECT_EQ(listed(info.output, "Optional Features"),
-                  std::set<std::string>{"http://lv2plug.in/ns/lv2core#hardRTCapable"});
+        EXPECT_EQ(listed(info.output, "Optional Features"), features);
         EXPECT_EQ(listed(info.output, "Required Features").size(), 0u) << info.output;
     }
 }

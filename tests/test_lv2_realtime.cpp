@@ -1,7 +1,9 @@
 // What a real-time host relies on: run() allocates no memory and makes no
 // system call, through every path a run can take (the first run after
 // activation, gains gliding, controls changing, calls of one frame and of
-// more than the plug-in hands its kernel at a time). The runs take place in
+// more than the plug-in hands its kernel at a time, and for the plug-ins
+// that follow the host's tempo, positions on their transport input: tempo
+// changes that glide a delay, a stopped transport, a relocation). The runs take place in
 // a thread the kernel confines to read, write and exit: any other system
 // call kills the thread before it reports that it finished. Allocations are
 // counted as tests/run_watch.h counts them.
@@ -32,6 +34,14 @@ TEST(Lv2Realtime, RunAllocatesNothingAndMakesNoSystemCall)
         long allocations = -1;
     };
     const uint32_t frames = 6000;
+    auto position = [](uint32_t frame, double beatsPerMinute, double speed, double barBeat) {
+        Lv2Position p = rollingPosition(frame, beatsPerMinute, barBeat, 3);
+        p.speed = speed;
+        return p;
+    };
+    const std::vector<Lv2Position> start = {position(0, 120, 1, 0.5)},
+                                   changes = {position(5, 96, 1, 1.25), position(40, 200, 1, 2.5)},
+                                   stop = {position(0, 200, 0, 3)}, relocate = {position(63, 80, 1, 0)};
     Lv2World world;
     std::vector<Plugin> plugins;
     for (const auto &uri : world.pluginUris()) {
@@ -48,6 +58,8 @@ TEST(Lv2Realtime, RunAllocatesNothingAndMakesNoSystemCall)
             outputs.push_back(p.out.back().data());
         }
         p.instance->connectAudio(inputs, outputs);
+        if (p.instance->hasTransport())
+            p.instance->set("tempo_sync", 1);
     }
 
     bool finished = false;
@@ -58,13 +70,21 @@ TEST(Lv2Realtime, RunAllocatesNothingAndMakesNoSystemCall)
             beginWatch();
             // The first run takes the ports as they are; then gains glide and
             // other controls change between runs of all sizes.
+            p.instance->queue(start);
             p.instance->runConnected(1);
             p.instance->set(p.presets[0].values);
+            p.instance->queue(changes);
             p.instance->runConnected(64);
             p.instance->set(p.presets[1].values);
-            for (uint32_t done = 65; done + 64 <= 3000; done += 64)
+            for (uint32_t done = 65; done + 64 <= 3000; done += 64) {
+                if (done == 65 + 64 * 10)
+                    p.instance->queue(stop);
+                if (done == 65 + 64 * 20)
+                    p.instance->queue(relocate);
                 p.instance->runConnected(64);
+            }
             p.instance->set(p.presets[0].values);
+            p.instance->queue(changes);
             p.instance->runConnected(frames - 3000);
             p.allocations = endWatch().allocations;
         }

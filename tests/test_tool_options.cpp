@@ -44,12 +44,14 @@ TEST(ToolOptions, WorkerCommandLineReadsBackAsGiven)
     everything.start = "1.5s";
     everything.end = "250ms";
     everything.subtype = "float";
+    everything.tempo = "96.5";
     tool::RunOptions dashes;
     dashes.preset = "-odd name";
     dashes.sets = {"-x=1"};
     dashes.start = "-1";
     dashes.end = "--end";
     dashes.subtype = "-q";
+    dashes.tempo = "-1";
     tool::RunOptions empty;
     empty.preset = "";
     empty.sets = {"", "="};
@@ -78,6 +80,7 @@ TEST(ToolOptions, WorkerCommandLineReadsBackAsGiven)
         EXPECT_EQ(line.options.start, options->start);
         EXPECT_EQ(line.options.end, options->end);
         EXPECT_EQ(line.options.subtype, options->subtype);
+        EXPECT_EQ(line.options.tempo, options->tempo);
         EXPECT_TRUE(line.options.quiet);
         EXPECT_EQ(line.options.workerOf, getpid()) << "the batch puts the output in place";
     }
@@ -106,6 +109,23 @@ TEST(ToolOptions, SetRefusesWhatTheFieldCannotHold)
     tool::configure(instance, "corvane", options);
     EXPECT_EQ(instance.settings<EchoSettings>().delayLeft, -0.5);
     EXPECT_EQ(instance.settings<EchoSettings>().decayLeft, INT32_MIN);
+}
+
+// The field of that name of a fresh instance the options configured.
+double configuredField(const char *name, const tool::RunOptions &options, const char *field)
+{
+    Instance instance(plugin(name));
+    instance.init();
+    tool::configure(instance, name, options);
+    const XfmQueryInfo &info = instance.library().info();
+    SettingsLayout layout(info.paramTypes, info.presetMask);
+    const auto names = tool::fieldNames(name);
+    const auto named = std::find_if(names.begin(), names.end(),
+                                    [&](const tool::FieldName &n) { return std::strcmp(n.name, field) == 0; });
+    if (named == names.end())
+        throw std::runtime_error(std::string("no field ") + field + " of " + name);
+    const FieldValue value = readField(instance.settingsBytes(), layout.fields()[std::size_t(named - names.begin())]);
+    return std::holds_alternative<int32_t>(value) ? std::get<int32_t>(value) : std::get<double>(value);
 }
 
 // A control in its unit, or in another unit it converts from, sets its field
@@ -152,20 +172,64 @@ TEST(ToolOptions, SetTakesControlsInTheirUnits)
     for (const Case &c : cases) {
         if (std::find(plugins.begin(), plugins.end(), c.plugin) == plugins.end())
             continue;
-        Instance instance(plugin(c.plugin));
-        instance.init();
         tool::RunOptions options;
         options.sets = {c.set};
-        tool::configure(instance, c.plugin, options);
-        const XfmQueryInfo &info = instance.library().info();
-        SettingsLayout layout(info.paramTypes, info.presetMask);
-        const auto names = tool::fieldNames(c.plugin);
-        const auto named = std::find_if(names.begin(), names.end(),
-                                        [&](const tool::FieldName &n) { return std::strcmp(n.name, c.field) == 0; });
-        ASSERT_NE(named, names.end()) << c.field;
-        const FieldValue value = readField(instance.settingsBytes(), layout.fields()[std::size_t(named - names.begin())]);
-        const double actual = std::holds_alternative<int32_t>(value) ? std::get<int32_t>(value) : std::get<double>(value);
-        EXPECT_EQ(actual, c.expected) << c.plugin << " " << c.set;
+        EXPECT_EQ(configuredField(c.plugin, options, c.field), c.expected) << c.plugin << " " << c.set;
+    }
+}
+
+// --tempo is the host's tempo for the note-value controls, in 4/4, and
+// switches tempo sync on: the delay or rate a note lasts at that tempo, as
+// the dialog would store it, within the ranges the engines take.
+TEST(ToolOptions, TempoMakesNoteValuesDelaysAndRates)
+{
+    struct Case {
+        const char *plugin;
+        std::vector<std::string> sets;
+        const char *tempo, *field;
+        double expected;
+    };
+    const Case cases[] = {
+        {"corvane", {"delay_left_note=1/8."}, "96", "delayLeft", 468.75},
+        {"corvane", {"delay_left_note=1/8."}, "96", "delayRight", 312.5}, // its default note, 1/8
+        {"corvane", {"delay_right_note=1 bar"}, "120", "delayRight", 2000},
+        {"corvane", {"delay_left_note=1/4T"}, "100", "delayLeft", 400},
+        {"corvane", {"delay_left_note=4_bars"}, "10", "delayLeft", 60000}, // 96 s: the longest delay
+        {"corvane", {"tempo_sync=off", "delay_left_note=1/4"}, "120", "delayLeft", 200},
+        {"pulsane", {"rate_left_note=1/4"}, "90", "frequencyLeft", 45000},   // 1.5 Hz
+        {"pulsane", {"rate_right_note=1/16."}, "120", "frequencyRight", 160000}, // 5.33 Hz
+        {"pulsane", {"rate_left_note=4 bars"}, "60", "frequencyLeft", 1875}, // 1/16 Hz
+        {"pulsane", {"rate_left_note=1/64T"}, "300", "frequencyLeft", 600000}, // 120 Hz: the fastest, 20 Hz
+    };
+    const auto plugins = builtPlugins();
+    for (const Case &c : cases) {
+        if (std::find(plugins.begin(), plugins.end(), c.plugin) == plugins.end())
+            continue;
+        SCOPED_TRACE(std::string(c.plugin) + " " + testing::PrintToString(c.sets) + " --tempo " + c.tempo);
+        tool::RunOptions options;
+        options.sets = c.sets;
+        options.tempo = c.tempo;
+        EXPECT_EQ(configuredField(c.plugin, options, c.field), c.expected);
+    }
+}
+
+TEST(ToolOptions, TempoRefusesWhatIsNoTempo)
+{
+    const auto plugins = builtPlugins();
+    for (const char *name : {"corvane", "duvetta"}) {
+        if (std::find(plugins.begin(), plugins.end(), name) == plugins.end())
+            continue;
+        Instance instance(plugin(name));
+        instance.init();
+        const auto defaults = instance.settingsBytes();
+        for (const char *tempo : {"0", "-96", "nan", "inf", "fast", "", "120bpm"}) {
+            if (std::string(name) == "duvetta" && std::string(tempo) != "0")
+                tempo = "120"; // duvetta follows no tempo at all
+            tool::RunOptions options;
+            options.tempo = tempo;
+            EXPECT_THROW(tool::configure(instance, name, options), tool::ToolError) << name << " " << tempo;
+            EXPECT_EQ(instance.settingsBytes(), defaults) << name << " " << tempo;
+        }
     }
 }
 

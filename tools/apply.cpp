@@ -56,7 +56,18 @@ void configure(Instance &instance, std::string_view plugin, const RunOptions &op
 {
     const XfmQueryInfo &info = instance.library().info();
     SettingsLayout layout(info.paramTypes, info.presetMask);
-    auto settings = instance.settingsBytes();
+    const std::size_t blockSize = instance.settingsBytes().size();
+    // The controls beyond the block (tempo sync) live after it until the
+    // block goes to the plug-in.
+    auto settings = withExtension(plugin, instance.settingsBytes());
+    const std::optional<double> tempo = options.tempo ? std::optional(parseTempo(*options.tempo)) : std::nullopt;
+    if (tempo && !followsTempo(plugin))
+        throw ToolError("--tempo: " + std::string(plugin) + " has no controls that follow a tempo");
+    // A tempo is given to be followed: sync starts on.
+    if (const SettingsTable *table = settingsTable(plugin); tempo && table) {
+        if (const Setting *sync = findControl(table, "tempo_sync"))
+            setControl(sync, settings.data(), 1);
+    }
 
     if (options.preset) {
         const auto line = instance.library().factoryPreset(*options.preset);
@@ -72,7 +83,9 @@ void configure(Instance &instance, std::string_view plugin, const RunOptions &op
 
     for (const auto &assignment : options.sets)
         assign(plugin, layout, settings, assignment);
-    instance.setSettingsBytes(settings);
+    if (tempo)
+        followTempo(plugin, settings, *tempo);
+    instance.setSettingsBytes(std::span(settings).first(blockSize));
 }
 
 int64_t parseTime(std::string_view text, int sampleRate, const char *what)

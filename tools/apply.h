@@ -22,6 +22,7 @@ struct RunOptions {
     std::optional<std::string> start;   // first frame: "123" frames, "1.5s", "250ms"
     std::optional<std::string> end;     // end of the selection (exclusive), same forms
     std::optional<std::string> subtype; // output sample format
+    std::optional<std::string> tempo;   // the host's tempo in beats per minute, for the note-value controls
     bool quiet = false;
     pid_t workerOf = 0;                 // the batch this process runs one file for; it puts the output in place
 };

@@ -154,6 +154,8 @@ std::vector<std::string> workerArguments(std::string_view plugin, const std::fil
         add("--end", *options.end);
     if (options.subtype)
         add("--subtype", *options.subtype);
+    if (options.tempo)
+        add("--tempo", *options.tempo);
     args.insert(args.end(), {"--", std::string(plugin), in.string(), out.string()});
     return args;
 }

@@ -13,6 +13,9 @@ void addRunOptions(CLI::App &command, RunOptions &options)
                        "CONTROL=VALUE in its unit (delay_left=250ms) or raw FIELD=VALUE, after the preset "
                        "(see 'xfm info')")
         ->allow_extra_args(false);
+    command.add_option("--tempo", options.tempo,
+                       "Host tempo in beats per minute for the note-value controls (corvane delay_left_note, "
+                       "pulsane rate_left_note, ...; a bar is 4/4); switches tempo_sync on");
     command.add_option("--start", options.start, "Start of the selection: frames, or seconds with 's' (1.5s)");
     command.add_option("--end", options.end, "End of the selection (exclusive), same forms; default: file end");
     command.add_option("--subtype", options.subtype, "Output sample format: pcm16, pcm24, pcm32, float, double, vorbis");

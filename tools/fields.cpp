@@ -46,6 +46,42 @@ const SettingsTable *pluginControls(std::string_view plugin)
     return table && controlCount(table) > 0 ? table : nullptr;
 }
 
+std::vector<std::byte> withExtension(std::string_view plugin, std::vector<std::byte> block)
+{
+    const SettingsTable *table = settingsTable(plugin);
+    for (const SettingsTable *extension = table ? table->extension : nullptr; extension;
+         extension = extension->extension) {
+        block.resize(std::max(block.size(), extension->size));
+        for (int i = 0; i < extension->count; i++)
+            setControlField(&extension->rows[i], block.data(), extension->rows[i].initial);
+    }
+    return block;
+}
+
+bool followsTempo(std::string_view plugin)
+{
+    const SettingsTable *table = settingsTable(plugin);
+    return table && table->extension && table->extension->followTempo;
+}
+
+void followTempo(std::string_view plugin, std::span<std::byte> record, double beatsPerMinute)
+{
+    const SettingsTable *table = settingsTable(plugin);
+    if (!followsTempo(plugin) || record.size() < table->extension->size)
+        return;
+    const MusicalTempo tempo = {beatsPerMinute, 4, 4};
+    table->extension->followTempo(record.data(), &tempo);
+}
+
+double parseTempo(std::string_view text)
+{
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || !(value > 0))
+        throw ToolError("--tempo '" + std::string(text) + "' is not a tempo (beats per minute above 0)");
+    return value;
+}
+
 namespace {
 
 bool sameWord(std::string_view a, std::string_view b)

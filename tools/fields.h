@@ -30,6 +30,22 @@ const std::vector<std::string> &knownPlugins();
 // A plug-in's settings table when it has controls, or null.
 const SettingsTable *pluginControls(std::string_view plugin);
 
+// The settings block with the record of the plug-in's controls beyond it
+// (host/settings_table.h) after it, those at their defaults; the block
+// alone for a plug-in without them.
+std::vector<std::byte> withExtension(std::string_view plugin, std::vector<std::byte> block);
+
+// Whether the plug-in has controls that follow a tempo.
+bool followsTempo(std::string_view plugin);
+
+// Writes into the block what the controls beyond it make of a tempo in
+// beats per minute, in 4/4 (a delay as long as its note value).
+void followTempo(std::string_view plugin, std::span<std::byte> record, double beatsPerMinute);
+
+// A tempo as a person writes it: beats per minute, finite and above 0.
+// Throws ToolError for anything else.
+double parseTempo(std::string_view text);
+
 // A control's value as a person writes it: a number in the control's unit,
 // optionally followed by that unit or one it converts from (a delay in ms,
 // s, Hz or bpm; a frequency in Hz, kHz or bpm); a switch as on/off, 1/0,

@@ -39,7 +39,8 @@ int showInfo(const std::string &plugin)
     Instance instance(*library);
     instance.init();
     SettingsLayout layout(info.paramTypes, info.presetMask);
-    auto settings = instance.settingsBytes();
+    const auto block = instance.settingsBytes();
+    const auto settings = withExtension(plugin, block);
     auto names = fieldNames(plugin);
     auto fieldName = [&](std::size_t index) { return index < names.size() ? names[index].name : "?"; };
 
@@ -48,10 +49,11 @@ int showInfo(const std::string &plugin)
     if (const SettingsTable *controls = pluginControls(plugin)) {
         std::cout << "\ncontrols (--set NAME=VALUE, the value in the unit shown or with its own unit: a delay\n"
                      "also in s, Hz or bpm, a frequency also in kHz or bpm):\n"
-                  << std::left << std::setw(16) << "name" << std::setw(14) << "default" << std::setw(20) << "field"
+                  << std::left << std::setw(18) << "name" << std::setw(14) << "default" << std::setw(20) << "field"
                   << "meaning and range\n";
-        for (int i = 0; i < controls->count; i++) {
-            const Setting &control = controls->rows[i];
+        for (const SettingsTable *table = controls; table; table = table->extension)
+        for (int i = 0; i < table->count; i++) {
+            const Setting &control = table->rows[i];
             if (!hasControl(&control))
                 continue;
             std::string range;
@@ -62,11 +64,12 @@ int showInfo(const std::string &plugin)
             if (control.kind == CONTROL_SCALE)
                 range = formatControlValue(control, control.minimum) + " .. " +
                         formatControlValue(control, control.maximum);
-            std::string field = "?";
+            // A control beyond the block (tempo sync) has no field in it.
+            std::string field = table == controls ? "?" : "-";
             for (const auto &f : layout.fields())
-                if (f.offset == control.field)
+                if (table == controls && f.offset == control.field)
                     field = fieldName(f.index);
-            std::cout << std::setw(16) << control.symbol << std::setw(14)
+            std::cout << std::setw(18) << control.symbol << std::setw(14)
                       << formatControlValue(control, controlValue(&control, settings.data())) << std::setw(20) << field
                       << control.label << (control.stereo ? " (stereo)" : "") << ": " << range << "\n";
         }
@@ -76,7 +79,7 @@ int showInfo(const std::string &plugin)
     for (const auto &field : layout.fields()) {
         const char *meaning = field.index < names.size() ? names[field.index].meaning : "";
         std::cout << std::setw(26) << fieldName(field.index) << std::setw(8) << (field.type == 'l' ? "int32" : "real")
-                  << std::setw(10) << formatFieldValue(readField(settings, field)) << std::setw(8)
+                  << std::setw(10) << formatFieldValue(readField(block, field)) << std::setw(8)
                   << (field.inPreset ? "yes" : "no") << meaning << "\n";
     }
     return 0;
