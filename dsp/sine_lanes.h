@@ -73,14 +73,31 @@ SINE_ALWAYS_INLINE Lanes magnitudeOf(Lanes v)
 
 SINE_ALWAYS_INLINE int everyLane(LaneMask mask)
 {
-#if SINE_LANES == 4
+#if SINE_LANES == 8
+    return _mm512_cmpneq_epi64_mask((__m512i)mask, _mm512_setzero_si512()) == 0xFF;
+#elif SINE_LANES == 4
     return _mm256_movemask_pd((__m256d)mask) == 15;
 #else
     return _mm_movemask_pd((__m128d)mask) == 3;
 #endif
 }
 
-#if SINE_LANES == 4
+#if SINE_LANES == 8
+/* a b + c, rounded once. */
+#define MUL_ADD(a, b, c) ((Lanes)_mm512_fmadd_pd((__m512d)(a), (__m512d)(b), (__m512d)(c)))
+
+/* a b - p exactly, for p the rounded product a b. */
+SINE_ALWAYS_INLINE Lanes productError(Lanes a, Lanes b, Lanes p)
+{
+    return (Lanes)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
+}
+
+/* x - k c, where it is a double. */
+SINE_ALWAYS_INLINE Lanes exactRemainder(Lanes x, Lanes k, double c)
+{
+    return (Lanes)_mm512_fnmadd_pd((__m512d)k, (__m512d)lanesOf(c), (__m512d)x);
+}
+#elif SINE_LANES == 4
 /* a b + c, rounded once. */
 #define MUL_ADD(a, b, c) ((Lanes)_mm256_fmadd_pd((__m256d)(a), (__m256d)(b), (__m256d)(c)))
 
@@ -151,7 +168,23 @@ SINE_ALWAYS_INLINE LaneMask firstStep(Lanes x, int quarterTurns, Lanes *result)
     rl = (Lanes)((LaneBits)rl ^ (odd & signBit));
 
     Lanes sHi, sLo, cHi, cLo;
-#if SINE_LANES == 4
+#if SINE_LANES == 8
+    /* Rows of lanes l and l + 4 side by side, then rows into columns: the
+     * unpacks pair lanes l and l + 1 within each half, the permutes put the
+     * pairs in order. */
+    __m512d rows[4];
+    for (int l = 0; l < 4; l++)
+        rows[l] = _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(sineSteps[step[l]])),
+                                     _mm256_loadu_pd(sineSteps[step[l + 4]]), 1);
+    const __m512d even01 = _mm512_unpacklo_pd(rows[0], rows[1]), odd01 = _mm512_unpackhi_pd(rows[0], rows[1]);
+    const __m512d even23 = _mm512_unpacklo_pd(rows[2], rows[3]), odd23 = _mm512_unpackhi_pd(rows[2], rows[3]);
+    const __m512i firstColumn = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+    const __m512i thirdColumn = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    sHi = (Lanes)_mm512_permutex2var_pd(even01, firstColumn, even23);
+    sLo = (Lanes)_mm512_permutex2var_pd(odd01, firstColumn, odd23);
+    cHi = (Lanes)_mm512_permutex2var_pd(even01, thirdColumn, even23);
+    cLo = (Lanes)_mm512_permutex2var_pd(odd01, thirdColumn, odd23);
+#elif SINE_LANES == 4
     /* A row per lane, then rows into columns. */
     const __m256d row0 = _mm256_loadu_pd(sineSteps[step[0]]), row1 = _mm256_loadu_pd(sineSteps[step[1]]);
     const __m256d row2 = _mm256_loadu_pd(sineSteps[step[2]]), row3 = _mm256_loadu_pd(sineSteps[step[3]]);
