@@ -220,48 +220,59 @@ SINE_ALWAYS_INLINE LaneMask firstStep(Lanes x, int quarterTurns, Lanes *result)
     return (LaneMask)(up == down) & inRange;
 }
 
-/* The first step with the sine's tiny arguments: the mask of the lanes
- * decided. */
-SINE_ALWAYS_INLINE LaneMask decide(Lanes x, int quarterTurns, Lanes *result)
+/* The lanes the first step left undecided: a sine of magnitude below TINY
+ * is its argument (zeros, with their signs, are never decided by the first
+ * step: silence comes this way), the others take the second step. A lane
+ * the first step decided already holds the same bits. */
+SINE_ALWAYS_INLINE void settle(Lanes x, LaneMask decided, int quarterTurns, Lanes *result)
 {
-    LaneMask decided = firstStep(x, quarterTurns, result);
     if (quarterTurns == 0) {
         const LaneMask tiny = (LaneMask)(magnitudeOf(x) < TINY);
         *result = selectLanes(tiny, x, *result);
         decided |= tiny;
     }
-    return decided;
-}
-
-/* The second step for the lanes the first left undecided. */
-SINE_ALWAYS_INLINE void settle(Lanes x, LaneMask decided, int quarterTurns, Lanes *result)
-{
     for (int l = 0; l < SINE_LANES; l++)
         if (!decided[l])
             (*result)[l] = accurateSine(x[l], quarterTurns);
 }
 
-/* Each of the count values becomes its sine (quarterTurns 0) or cosine (1). */
-void SINE_LANES_FUNCTION(double *values, int32_t count, int quarterTurns)
+/* The values of one vector become their sines or cosines. */
+SINE_ALWAYS_INLINE Lanes sinesOfLanes(Lanes x, int quarterTurns)
+{
+    Lanes sx;
+    const LaneMask decided = firstStep(x, quarterTurns, &sx);
+    if (!everyLane(decided))
+        settle(x, decided, quarterTurns, &sx);
+    return sx;
+}
+
+/* quarterTurns a constant in each use, so that the loop tests nothing of
+ * it. */
+SINE_ALWAYS_INLINE void sinesOver(double *values, int32_t count, int quarterTurns)
 {
     int32_t first = 0;
     for (; first + SINE_LANES <= count; first += SINE_LANES) {
-        Lanes x, sx;
+        Lanes x;
         memcpy(&x, values + first, sizeof x);
-        const LaneMask dx = decide(x, quarterTurns, &sx);
-        if (!everyLane(dx))
-            settle(x, dx, quarterTurns, &sx);
+        const Lanes sx = sinesOfLanes(x, quarterTurns);
         memcpy(values + first, &sx, sizeof sx);
     }
     if (first < count) {
         const int32_t n = count - first;
         double part[SINE_LANES] = {0};
         memcpy(part, values + first, (size_t)n * sizeof(double));
-        Lanes x, sx;
+        Lanes x;
         memcpy(&x, part, sizeof x);
-        const LaneMask dx = decide(x, quarterTurns, &sx);
-        if (!everyLane(dx))
-            settle(x, dx, quarterTurns, &sx);
+        const Lanes sx = sinesOfLanes(x, quarterTurns);
         memcpy(values + first, &sx, (size_t)n * sizeof(double));
     }
+}
+
+/* Each of the count values becomes its sine (quarterTurns 0) or cosine (1). */
+void SINE_LANES_FUNCTION(double *values, int32_t count, int quarterTurns)
+{
+    if (quarterTurns)
+        sinesOver(values, count, 1);
+    else
+        sinesOver(values, count, 0);
 }
