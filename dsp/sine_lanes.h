@@ -1,7 +1,8 @@
 /* The sine's first step in vectors of SINE_LANES doubles: two lanes of SSE2
- * (dsp/sine_two_lanes.c) or four of AVX2 with fused multiply-adds
- * (dsp/sine_four_lanes.c). Compiled once for each width, as
- * SINE_LANES_FUNCTION. Private to dsp/.
+ * (dsp/sine_two_lanes.c), four of AVX2 with fused multiply-adds
+ * (dsp/sine_four_lanes.c) or eight of AVX-512 (dsp/sine_eight_lanes.c).
+ * Compiled once for each width, as SINE_LANES_FUNCTION; every width does
+ * the same operations in each lane. Private to dsp/.
  *
  * 1. x = k 2 pi / 2048 + r, |r| <= pi / 2048 (a hair more), with k the
  *    integer nearest x 2048 / (2 pi) and r = rh + rl to about 2^-113: 2 pi /
@@ -82,35 +83,29 @@ SINE_ALWAYS_INLINE int everyLane(LaneMask mask)
 #endif
 }
 
+#if SINE_LANES >= 4
+/* The fused multiply-adds of the width: _mm256_ or _mm512_ functions. */
 #if SINE_LANES == 8
+typedef __m512d FusedLanes;
+#define FUSED(name) _mm512_##name
+#else
+typedef __m256d FusedLanes;
+#define FUSED(name) _mm256_##name
+#endif
+
 /* a b + c, rounded once. */
-#define MUL_ADD(a, b, c) ((Lanes)_mm512_fmadd_pd((__m512d)(a), (__m512d)(b), (__m512d)(c)))
+#define MUL_ADD(a, b, c) ((Lanes)FUSED(fmadd_pd)((FusedLanes)(a), (FusedLanes)(b), (FusedLanes)(c)))
 
 /* a b - p exactly, for p the rounded product a b. */
 SINE_ALWAYS_INLINE Lanes productError(Lanes a, Lanes b, Lanes p)
 {
-    return (Lanes)_mm512_fmsub_pd((__m512d)a, (__m512d)b, (__m512d)p);
+    return (Lanes)FUSED(fmsub_pd)((FusedLanes)a, (FusedLanes)b, (FusedLanes)p);
 }
 
 /* x - k c, where it is a double. */
 SINE_ALWAYS_INLINE Lanes exactRemainder(Lanes x, Lanes k, double c)
 {
-    return (Lanes)_mm512_fnmadd_pd((__m512d)k, (__m512d)lanesOf(c), (__m512d)x);
-}
-#elif SINE_LANES == 4
-/* a b + c, rounded once. */
-#define MUL_ADD(a, b, c) ((Lanes)_mm256_fmadd_pd((__m256d)(a), (__m256d)(b), (__m256d)(c)))
-
-/* a b - p exactly, for p the rounded product a b. */
-SINE_ALWAYS_INLINE Lanes productError(Lanes a, Lanes b, Lanes p)
-{
-    return (Lanes)_mm256_fmsub_pd((__m256d)a, (__m256d)b, (__m256d)p);
-}
-
-/* x - k c, where it is a double. */
-SINE_ALWAYS_INLINE Lanes exactRemainder(Lanes x, Lanes k, double c)
-{
-    return (Lanes)_mm256_fnmadd_pd((__m256d)k, (__m256d)lanesOf(c), (__m256d)x);
+    return (Lanes)FUSED(fnmadd_pd)((FusedLanes)k, (FusedLanes)lanesOf(c), (FusedLanes)x);
 }
 #else
 #define MUL_ADD(a, b, c) ((a) * (b) + (c))
