@@ -1,5 +1,5 @@
-// The cost of one sine: the plug-ins' own (dsp/sine.h) in two lanes and in
-// four, and the C library's, over arguments of the kinds the engines pass:
+// The cost of one sine: the plug-ins' own (dsp/sine.h) in two lanes, in
+// four and in eight, and the C library's, over arguments of the kinds the engines pass:
 // glistra's shaper on noise, pulsane's steady phase, and a uniform spread.
 // items_per_second is sines per second.
 #include <benchmark/benchmark.h>
@@ -12,7 +12,7 @@
 
 extern "C" {
 typedef void SineLanes(double *values, int32_t count, int quarterTurns);
-SineLanes sinesTwoLanes, sinesFourLanes;
+SineLanes sinesTwoLanes, sinesFourLanes, sinesEightLanes;
 }
 
 namespace {
@@ -91,6 +91,16 @@ void fourLanes(benchmark::State &state, Arguments arguments)
     lanes(state, arguments, sinesFourLanes);
 }
 
+void eightLanes(benchmark::State &state, Arguments arguments)
+{
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx512f")) {
+        state.SkipWithError("no AVX-512 here");
+        return;
+    }
+    lanes(state, arguments, sinesEightLanes);
+}
+
 // What a kernel calls: the widest the processor offers, in the caller's
 // floating-point state.
 void dispatched(benchmark::State &state, Arguments arguments)
@@ -109,12 +119,15 @@ void dispatched(benchmark::State &state, Arguments arguments)
 BENCHMARK_CAPTURE(library, Shaper, shaperArguments);
 BENCHMARK_CAPTURE(twoLanes, Shaper, shaperArguments);
 BENCHMARK_CAPTURE(fourLanes, Shaper, shaperArguments);
+BENCHMARK_CAPTURE(eightLanes, Shaper, shaperArguments);
 BENCHMARK_CAPTURE(dispatched, Shaper, shaperArguments);
 BENCHMARK_CAPTURE(library, Phase, phaseArguments);
 BENCHMARK_CAPTURE(twoLanes, Phase, phaseArguments);
 BENCHMARK_CAPTURE(fourLanes, Phase, phaseArguments);
+BENCHMARK_CAPTURE(eightLanes, Phase, phaseArguments);
 BENCHMARK_CAPTURE(library, Uniform, uniformArguments);
 BENCHMARK_CAPTURE(twoLanes, Uniform, uniformArguments);
 BENCHMARK_CAPTURE(fourLanes, Uniform, uniformArguments);
+BENCHMARK_CAPTURE(eightLanes, Uniform, uniformArguments);
 
 }  // namespace

@@ -4,7 +4,7 @@
 //
 //   maths_check sine COUNT [THREADS [SEED]]  COUNT sine arguments of the
 //                                            engines' kinds (and a fifth as
-//                                            many cosines), both lane widths
+//                                            many cosines), every lane width
 //                                            and the C library against MPFR
 //   maths_check domains [THREADS]            the settings' domains, wider
 //                                            than ctest takes them
@@ -36,7 +36,7 @@
 
 extern "C" {
 typedef void SineLanes(double *values, int32_t count, int quarterTurns);
-SineLanes sinesTwoLanes, sinesFourLanes;
+SineLanes sinesTwoLanes, sinesFourLanes, sinesEightLanes;
 
 // The second step, counted on each thread: the program is linked with
 // --wrap=accurateSine.
@@ -112,13 +112,15 @@ double argument(Kind kind, std::mt19937_64 &random)
 }
 
 struct Tally {
-    uint64_t count = 0, twoWrong = 0, fourWrong = 0, libraryWrong = 0;
-    uint64_t twoSecondSteps = 0, fourSecondSteps = 0;
+    uint64_t count = 0, twoWrong = 0, fourWrong = 0, eightWrong = 0, libraryWrong = 0;
+    uint64_t twoSecondSteps = 0, fourSecondSteps = 0, eightSecondSteps = 0;
     double ownWorst = 0, libraryWorst = 0, libraryWorstAt = 0;
     void add(const Tally &o)
     {
-        count += o.count, twoWrong += o.twoWrong, fourWrong += o.fourWrong, libraryWrong += o.libraryWrong;
+        count += o.count, twoWrong += o.twoWrong, fourWrong += o.fourWrong, eightWrong += o.eightWrong;
+        libraryWrong += o.libraryWrong;
         twoSecondSteps += o.twoSecondSteps, fourSecondSteps += o.fourSecondSteps;
+        eightSecondSteps += o.eightSecondSteps;
         ownWorst = std::max(ownWorst, o.ownWorst);
         if (o.libraryWorst > libraryWorst)
             libraryWorst = o.libraryWorst, libraryWorstAt = o.libraryWorstAt;
@@ -131,19 +133,25 @@ bool fourLanesUsable()
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+bool eightLanesUsable()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
 void checkSine(uint64_t count, unsigned threads, uint64_t seed)
 {
     // [function][kind]
     std::vector<std::vector<Tally>> tallies(2, std::vector<Tally>(kKinds));
     std::mutex lock;
     std::atomic<uint64_t> done{0};
-    const bool four = fourLanesUsable();
+    const bool four = fourLanesUsable(), eight = eightLanesUsable();
     auto work = [&](unsigned index) {
         std::mt19937_64 random(seed * 1000 + index);
         std::vector<std::vector<Tally>> mine(2, std::vector<Tally>(kKinds));
         const uint64_t share = count / threads + (index < count % threads);
         const std::size_t batch = 4096;
-        std::vector<double> x(batch), two(batch), fours(batch);
+        std::vector<double> x(batch), two(batch), fours(batch), eights(batch);
         std::vector<Kind> kinds(batch);
         for (uint64_t first = 0; first < share; first += batch) {
             const std::size_t n = std::size_t(std::min<uint64_t>(batch, share - first));
@@ -157,6 +165,7 @@ void checkSine(uint64_t count, unsigned threads, uint64_t seed)
             for (int quarterTurns = 0; quarterTurns < ((first / batch) % 5 == 0 ? 2 : 1); quarterTurns++) {
                 std::copy(x.begin(), x.begin() + long(n), two.begin());
                 std::copy(x.begin(), x.begin() + long(n), fours.begin());
+                std::copy(x.begin(), x.begin() + long(n), eights.begin());
                 Tally &batchTally = mine[std::size_t(quarterTurns)][kind];
                 uint64_t before = secondSteps;
                 sinesTwoLanes(two.data(), int32_t(n), quarterTurns);
@@ -165,6 +174,10 @@ void checkSine(uint64_t count, unsigned threads, uint64_t seed)
                 if (four)
                     sinesFourLanes(fours.data(), int32_t(n), quarterTurns);
                 batchTally.fourSecondSteps += secondSteps - before;
+                before = secondSteps;
+                if (eight)
+                    sinesEightLanes(eights.data(), int32_t(n), quarterTurns);
+                batchTally.eightSecondSteps += secondSteps - before;
                 const Function function = quarterTurns ? Function::cosine : Function::sine;
                 for (std::size_t i = 0; i < n; i++) {
                     const double exact = xfm::test::reference(function, x[i]);
@@ -184,6 +197,11 @@ void checkSine(uint64_t count, unsigned threads, uint64_t seed)
                         t.fourWrong++;
                         t.ownWorst = std::max(t.ownWorst, xfm::test::ulpError(function, x[i], fours[i]));
                         std::fprintf(stderr, "\nnot correctly rounded (four lanes): %a\n", x[i]);
+                    }
+                    if (eight && !sameBits(eights[i], exact)) {
+                        t.eightWrong++;
+                        t.ownWorst = std::max(t.ownWorst, xfm::test::ulpError(function, x[i], eights[i]));
+                        std::fprintf(stderr, "\nnot correctly rounded (eight lanes): %a\n", x[i]);
                     }
                     if (!sameBits(library, exact)) {
                         t.libraryWrong++;
@@ -209,25 +227,28 @@ void checkSine(uint64_t count, unsigned threads, uint64_t seed)
         t.join();
     std::fprintf(stderr, "\n");
 
-    std::printf("seed %" PRIu64 ", four lanes %s\n", seed, four ? "checked" : "not available here");
+    std::printf("seed %" PRIu64 ", four lanes %s, eight lanes %s\n", seed, four ? "checked" : "not available here",
+                eight ? "checked" : "not available here");
     for (int f = 0; f < 2; f++) {
         Tally all;
         for (int k = 0; k < kKinds; k++) {
             const Tally &t = tallies[std::size_t(f)][std::size_t(k)];
             all.add(t);
             std::printf("%s, %s\n  %" PRIu64 " arguments; ours not correctly rounded: %" PRIu64 " (two lanes), %" PRIu64
-                        " (four lanes); second steps %.2e (two lanes), %.2e (four lanes); C library: %" PRIu64
-                        " (%.2e), worst %.4f ulp at %a\n",
-                        f ? "cos" : "sin", kKindNames[k], t.count, t.twoWrong, t.fourWrong,
+                        " (four lanes), %" PRIu64 " (eight lanes); second steps %.2e (two lanes), %.2e (four lanes), "
+                        "%.2e (eight lanes); C library: %" PRIu64 " (%.2e), worst %.4f ulp at %a\n",
+                        f ? "cos" : "sin", kKindNames[k], t.count, t.twoWrong, t.fourWrong, t.eightWrong,
                         double(t.twoSecondSteps) / double(std::max<uint64_t>(t.count, 1)),
-                        double(t.fourSecondSteps) / double(std::max<uint64_t>(t.count, 1)), t.libraryWrong,
+                        double(t.fourSecondSteps) / double(std::max<uint64_t>(t.count, 1)),
+                        double(t.eightSecondSteps) / double(std::max<uint64_t>(t.count, 1)), t.libraryWrong,
                         double(t.libraryWrong) / double(std::max<uint64_t>(t.count, 1)), t.libraryWorst,
                         t.libraryWorstAt);
         }
-        std::printf("%s, all: %" PRIu64 " arguments; ours not correctly rounded: %" PRIu64 " and %" PRIu64
+        std::printf("%s, all: %" PRIu64 " arguments; ours not correctly rounded: %" PRIu64 ", %" PRIu64 " and %" PRIu64
                     " (worst error %.10f ulp, on every eighth argument); C library: %" PRIu64
                     " (%.2e), worst %.4f ulp\n",
-                    f ? "cos" : "sin", all.count, all.twoWrong, all.fourWrong, all.ownWorst, all.libraryWrong,
+                    f ? "cos" : "sin", all.count, all.twoWrong, all.fourWrong, all.eightWrong, all.ownWorst,
+                    all.libraryWrong,
                     double(all.libraryWrong) / double(std::max<uint64_t>(all.count, 1)), all.libraryWorst);
     }
 }

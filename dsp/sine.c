@@ -7,13 +7,18 @@
 /* MXCSR: every exception masked, round to nearest, no flushing. */
 enum { MATHS_FLOAT_STATE = 0x1F80, EXCEPTION_FLAGS = 0x003F };
 
-/* Four lanes where the processor and the system support AVX2 and fused
- * multiply-adds. Asked at every call (a read of what the run-time library
- * found at start-up), so that callers on several threads share nothing
- * they write. */
+/* Eight lanes where the processor and the system support AVX-512 (in
+ * 64-bit code, which has the registers for them), four where they support
+ * AVX2 and fused multiply-adds. Asked at every call (a read of what the
+ * run-time library found at start-up), so that callers on several threads
+ * share nothing they write. */
 static SineLanes *usableLanes(void)
 {
     __builtin_cpu_init();
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f"))
+        return sinesEightLanes;
+#endif
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? sinesFourLanes : sinesTwoLanes;
 }
 

@@ -1,8 +1,8 @@
 /* Sine and cosine rounded to nearest: every result is the double nearest to
  * the exact value, for every double argument, so every target and every
- * path gives the same bits. A first step in vectors (two lanes of SSE2, or
- * four where the processor has AVX2 and fused multiply-adds, chosen at run
- * time) decides the rounding of nearly every argument; the rare arguments
+ * path gives the same bits. A first step in vectors (two lanes of SSE2, four
+ * where the processor has AVX2 and fused multiply-adds, eight where it has
+ * AVX-512, chosen at run time) decides the rounding of nearly every argument; the rare arguments
  * it cannot decide, and those of magnitude 2^31 or more, take a second step
  * in long integers. Each call computes in its own floating-point state
  * (round to nearest, exceptions masked, no flushing) and hands the caller's

@@ -1,7 +1,8 @@
 /* The sine's first step in vectors of SINE_LANES doubles: two lanes of SSE2
- * (dsp/sine_two_lanes.c) or four of AVX2 with fused multiply-adds
- * (dsp/sine_four_lanes.c). Compiled once for each width, as
- * SINE_LANES_FUNCTION. Private to dsp/.
+ * (dsp/sine_two_lanes.c), four of AVX2 with fused multiply-adds
+ * (dsp/sine_four_lanes.c) or eight of AVX-512 (dsp/sine_eight_lanes.c).
+ * Compiled once for each width, as SINE_LANES_FUNCTION; every width does
+ * the same operations in each lane. Private to dsp/.
  *
  * 1. x = k 2 pi / 2048 + r, |r| <= pi / 2048 (a hair more), with k the
  *    integer nearest x 2048 / (2 pi) and r = rh + rl to about 2^-113: 2 pi /
@@ -73,27 +74,38 @@ SINE_ALWAYS_INLINE Lanes magnitudeOf(Lanes v)
 
 SINE_ALWAYS_INLINE int everyLane(LaneMask mask)
 {
-#if SINE_LANES == 4
+#if SINE_LANES == 8
+    return _mm512_cmpneq_epi64_mask((__m512i)mask, _mm512_setzero_si512()) == 0xFF;
+#elif SINE_LANES == 4
     return _mm256_movemask_pd((__m256d)mask) == 15;
 #else
     return _mm_movemask_pd((__m128d)mask) == 3;
 #endif
 }
 
-#if SINE_LANES == 4
+#if SINE_LANES >= 4
+/* The fused multiply-adds of the width: _mm256_ or _mm512_ functions. */
+#if SINE_LANES == 8
+typedef __m512d FusedLanes;
+#define FUSED(name) _mm512_##name
+#else
+typedef __m256d FusedLanes;
+#define FUSED(name) _mm256_##name
+#endif
+
 /* a b + c, rounded once. */
-#define MUL_ADD(a, b, c) ((Lanes)_mm256_fmadd_pd((__m256d)(a), (__m256d)(b), (__m256d)(c)))
+#define MUL_ADD(a, b, c) ((Lanes)FUSED(fmadd_pd)((FusedLanes)(a), (FusedLanes)(b), (FusedLanes)(c)))
 
 /* a b - p exactly, for p the rounded product a b. */
 SINE_ALWAYS_INLINE Lanes productError(Lanes a, Lanes b, Lanes p)
 {
-    return (Lanes)_mm256_fmsub_pd((__m256d)a, (__m256d)b, (__m256d)p);
+    return (Lanes)FUSED(fmsub_pd)((FusedLanes)a, (FusedLanes)b, (FusedLanes)p);
 }
 
 /* x - k c, where it is a double. */
 SINE_ALWAYS_INLINE Lanes exactRemainder(Lanes x, Lanes k, double c)
 {
-    return (Lanes)_mm256_fnmadd_pd((__m256d)k, (__m256d)lanesOf(c), (__m256d)x);
+    return (Lanes)FUSED(fnmadd_pd)((FusedLanes)k, (FusedLanes)lanesOf(c), (FusedLanes)x);
 }
 #else
 #define MUL_ADD(a, b, c) ((a) * (b) + (c))
@@ -151,7 +163,23 @@ SINE_ALWAYS_INLINE LaneMask firstStep(Lanes x, int quarterTurns, Lanes *result)
     rl = (Lanes)((LaneBits)rl ^ (odd & signBit));
 
     Lanes sHi, sLo, cHi, cLo;
-#if SINE_LANES == 4
+#if SINE_LANES == 8
+    /* Rows of lanes l and l + 4 side by side, then rows into columns: the
+     * unpacks pair lanes l and l + 1 within each half, the permutes put the
+     * pairs in order. */
+    __m512d rows[4];
+    for (int l = 0; l < 4; l++)
+        rows[l] = _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_loadu_pd(sineSteps[step[l]])),
+                                     _mm256_loadu_pd(sineSteps[step[l + 4]]), 1);
+    const __m512d even01 = _mm512_unpacklo_pd(rows[0], rows[1]), odd01 = _mm512_unpackhi_pd(rows[0], rows[1]);
+    const __m512d even23 = _mm512_unpacklo_pd(rows[2], rows[3]), odd23 = _mm512_unpackhi_pd(rows[2], rows[3]);
+    const __m512i firstColumn = _mm512_setr_epi64(0, 1, 8, 9, 4, 5, 12, 13);
+    const __m512i thirdColumn = _mm512_setr_epi64(2, 3, 10, 11, 6, 7, 14, 15);
+    sHi = (Lanes)_mm512_permutex2var_pd(even01, firstColumn, even23);
+    sLo = (Lanes)_mm512_permutex2var_pd(odd01, firstColumn, odd23);
+    cHi = (Lanes)_mm512_permutex2var_pd(even01, thirdColumn, even23);
+    cLo = (Lanes)_mm512_permutex2var_pd(odd01, thirdColumn, odd23);
+#elif SINE_LANES == 4
     /* A row per lane, then rows into columns. */
     const __m256d row0 = _mm256_loadu_pd(sineSteps[step[0]]), row1 = _mm256_loadu_pd(sineSteps[step[1]]);
     const __m256d row2 = _mm256_loadu_pd(sineSteps[step[2]]), row3 = _mm256_loadu_pd(sineSteps[step[3]]);
@@ -187,48 +215,59 @@ SINE_ALWAYS_INLINE LaneMask firstStep(Lanes x, int quarterTurns, Lanes *result)
     return (LaneMask)(up == down) & inRange;
 }
 
-/* The first step with the sine's tiny arguments: the mask of the lanes
- * decided. */
-SINE_ALWAYS_INLINE LaneMask decide(Lanes x, int quarterTurns, Lanes *result)
+/* The lanes the first step left undecided: a sine of magnitude below TINY
+ * is its argument (zeros, with their signs, are never decided by the first
+ * step: silence comes this way), the others take the second step. A lane
+ * the first step decided already holds the same bits. */
+SINE_ALWAYS_INLINE void settle(Lanes x, LaneMask decided, int quarterTurns, Lanes *result)
 {
-    LaneMask decided = firstStep(x, quarterTurns, result);
     if (quarterTurns == 0) {
         const LaneMask tiny = (LaneMask)(magnitudeOf(x) < TINY);
         *result = selectLanes(tiny, x, *result);
         decided |= tiny;
     }
-    return decided;
-}
-
-/* The second step for the lanes the first left undecided. */
-SINE_ALWAYS_INLINE void settle(Lanes x, LaneMask decided, int quarterTurns, Lanes *result)
-{
     for (int l = 0; l < SINE_LANES; l++)
         if (!decided[l])
             (*result)[l] = accurateSine(x[l], quarterTurns);
 }
 
-/* Each of the count values becomes its sine (quarterTurns 0) or cosine (1). */
-void SINE_LANES_FUNCTION(double *values, int32_t count, int quarterTurns)
+/* The values of one vector become their sines or cosines. */
+SINE_ALWAYS_INLINE Lanes sinesOfLanes(Lanes x, int quarterTurns)
+{
+    Lanes sx;
+    const LaneMask decided = firstStep(x, quarterTurns, &sx);
+    if (!everyLane(decided))
+        settle(x, decided, quarterTurns, &sx);
+    return sx;
+}
+
+/* quarterTurns a constant in each use, so that the loop tests nothing of
+ * it. */
+SINE_ALWAYS_INLINE void sinesOver(double *values, int32_t count, int quarterTurns)
 {
     int32_t first = 0;
     for (; first + SINE_LANES <= count; first += SINE_LANES) {
-        Lanes x, sx;
+        Lanes x;
         memcpy(&x, values + first, sizeof x);
-        const LaneMask dx = decide(x, quarterTurns, &sx);
-        if (!everyLane(dx))
-            settle(x, dx, quarterTurns, &sx);
+        const Lanes sx = sinesOfLanes(x, quarterTurns);
         memcpy(values + first, &sx, sizeof sx);
     }
     if (first < count) {
         const int32_t n = count - first;
         double part[SINE_LANES] = {0};
         memcpy(part, values + first, (size_t)n * sizeof(double));
-        Lanes x, sx;
+        Lanes x;
         memcpy(&x, part, sizeof x);
-        const LaneMask dx = decide(x, quarterTurns, &sx);
-        if (!everyLane(dx))
-            settle(x, dx, quarterTurns, &sx);
+        const Lanes sx = sinesOfLanes(x, quarterTurns);
         memcpy(values + first, &sx, (size_t)n * sizeof(double));
     }
+}
+
+/* Each of the count values becomes its sine (quarterTurns 0) or cosine (1). */
+void SINE_LANES_FUNCTION(double *values, int32_t count, int quarterTurns)
+{
+    if (quarterTurns)
+        sinesOver(values, count, 1);
+    else
+        sinesOver(values, count, 0);
 }

@@ -1,4 +1,4 @@
-// The maths functions of dsp/ on this target: both lane widths give the same
+// The maths functions of dsp/ on this target: every lane width gives the same
 // bits, the caller's floating-point state changes nothing and is handed
 // back, and over the finite domains the engines and dialogs feed them (the
 // settings' integer steps) the results hash to the same value on every
@@ -21,7 +21,7 @@
 
 extern "C" {
 typedef void SineLanes(double *values, int32_t count, int quarterTurns);
-SineLanes sinesTwoLanes, sinesFourLanes;
+SineLanes sinesTwoLanes, sinesFourLanes, sinesEightLanes;
 }
 
 namespace xfm::test {
@@ -31,6 +31,12 @@ bool fourLanesUsable()
 {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+bool eightLanesUsable()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
 }
 
 uint64_t bitsOf(double x)
@@ -67,14 +73,16 @@ std::vector<double> mixedArguments(std::size_t count, uint64_t seed)
     return x;
 }
 
-TEST(Sine, BothLaneWidthsAndTheSingleCallsGiveTheSameBits)
+TEST(Sine, EveryLaneWidthAndTheSingleCallsGiveTheSameBits)
 {
     const std::vector<double> x = mixedArguments(200000, 11);
     for (int quarterTurns = 0; quarterTurns < 2; quarterTurns++) {
-        std::vector<double> two = x, four = x;
+        std::vector<double> two = x, four = x, eight = x;
         sinesTwoLanes(two.data(), int32_t(two.size()), quarterTurns);
         if (fourLanesUsable())
             sinesFourLanes(four.data(), int32_t(four.size()), quarterTurns);
+        if (eightLanesUsable())
+            sinesEightLanes(eight.data(), int32_t(eight.size()), quarterTurns);
         std::vector<double> many = x;
         if (quarterTurns == 0)
             sines(many.data(), int32_t(many.size()));
@@ -83,15 +91,16 @@ TEST(Sine, BothLaneWidthsAndTheSingleCallsGiveTheSameBits)
             const double single = quarterTurns ? ::cosine(x[i]) : ::sine(x[i]);
             const bool same = bitsOf(two[i]) == bitsOf(single) &&
                               (!fourLanesUsable() || bitsOf(four[i]) == bitsOf(single)) &&
+                              (!eightLanesUsable() || bitsOf(eight[i]) == bitsOf(single)) &&
                               (quarterTurns || bitsOf(many[i]) == bitsOf(single));
             if (!same && differ++ < 5)
                 ADD_FAILURE() << (quarterTurns ? "cos " : "sin ") << std::hexfloat << x[i] << ": " << two[i] << " "
-                              << four[i] << " " << single;
+                              << four[i] << " " << eight[i] << " " << single;
         }
         EXPECT_EQ(differ, 0u);
     }
     // Every count, so that every tail of a vector is taken.
-    for (int32_t count = 0; count <= 9; count++) {
+    for (int32_t count = 0; count <= 17; count++) {
         std::vector<double> v(x.begin(), x.begin() + count);
         sines(v.data(), count);
         for (int32_t i = 0; i < count; i++)

@@ -24,7 +24,7 @@
 
 extern "C" {
 typedef void SineLanes(double *values, int32_t count, int quarterTurns);
-SineLanes sinesTwoLanes, sinesFourLanes;
+SineLanes sinesTwoLanes, sinesFourLanes, sinesEightLanes;
 }
 
 namespace xfm::test {
@@ -41,6 +41,12 @@ bool fourLanesUsable()
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 }
 
+bool eightLanesUsable()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
+}
+
 Function referenceOf(MathsFunction f)
 {
     switch (f) {
@@ -52,26 +58,30 @@ Function referenceOf(MathsFunction f)
     }
 }
 
-// Sine and cosine of every argument in both lane widths, each against MPFR;
+// Sine and cosine of every argument in every lane width, each against MPFR;
 // returns how many were not correctly rounded (the first few reported).
 std::size_t sineFailures(const std::vector<double> &x, const std::string &what)
 {
     std::size_t failures = 0;
     for (int quarterTurns = 0; quarterTurns < 2; quarterTurns++) {
-        std::vector<double> two = x, four = x;
+        std::vector<double> two = x, four = x, eight = x;
         sinesTwoLanes(two.data(), int32_t(two.size()), quarterTurns);
         if (fourLanesUsable())
             sinesFourLanes(four.data(), int32_t(four.size()), quarterTurns);
         else
             four = two;
+        if (eightLanesUsable())
+            sinesEightLanes(eight.data(), int32_t(eight.size()), quarterTurns);
+        else
+            eight = two;
         const Function function = quarterTurns ? Function::cosine : Function::sine;
         for (std::size_t i = 0; i < x.size(); i++) {
             const double exact = reference(function, x[i]);
-            if (sameBits(two[i], exact) && sameBits(four[i], exact))
+            if (sameBits(two[i], exact) && sameBits(four[i], exact) && sameBits(eight[i], exact))
                 continue;
             if (failures++ < 5)
                 ADD_FAILURE() << what << (quarterTurns ? ": cos " : ": sin ") << std::hexfloat << x[i] << " gave "
-                              << two[i] << " and " << four[i] << ", not " << exact;
+                              << two[i] << ", " << four[i] << " and " << eight[i] << ", not " << exact;
         }
     }
     return failures;
