@@ -51,7 +51,11 @@ fuzz_one() {
   local log="build/fuzz/logs/$t.log"
   mkdir -p "build/fuzz/corpus/$t"
   local status=0
-  "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 -max_len=2048 \
+  # An input counts as hung after 60 s: one fuzz_lv2 input may instantiate
+  # corvane several times at 768 kHz, each instance writing a minute of ring
+  # for both channels, which takes seconds under the sanitizers and took 27 s
+  # on a machine busy with other builds.
+  "build/fuzz/fuzz/$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 -max_len=2048 \
     -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$t-" \
     "build/fuzz/corpus/$t" "tests/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   local runs corpus
