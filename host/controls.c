@@ -55,6 +55,20 @@ void setControl(const Setting *control, void *settings, double value)
     }
 }
 
+size_t settingsRecordSize(const SettingsTable *table)
+{
+    while (table->extension)
+        table = table->extension;
+    return table->size;
+}
+
+void startExtensionControls(const SettingsTable *table, void *record)
+{
+    for (table = table->extension; table; table = table->extension)
+        for (int i = 0; i < table->count; i++)
+            setControlField(&table->rows[i], record, table->rows[i].initial);
+}
+
 const Setting *findControl(const SettingsTable *table, const char *symbol)
 {
     for (; table; table = table->extension)

@@ -34,6 +34,14 @@ void setControlField(const Setting *control, void *settings, double field);
 /* The control with this symbol, in the table or its extension, or NULL. */
 const Setting *findControl(const SettingsTable *table, const char *symbol);
 
+/* The bytes of the record the table and its extensions describe: the block
+ * and the controls kept after it. */
+size_t settingsRecordSize(const SettingsTable *table);
+
+/* The controls of the table's extensions at their initial values, in a
+ * record of settingsRecordSize bytes; the block stays as it is. */
+void startExtensionControls(const SettingsTable *table, void *record);
+
 /* How many rows of the table carry a control. */
 int controlCount(const SettingsTable *table);
 

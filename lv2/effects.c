@@ -66,10 +66,7 @@ int lv2TransportPort(const Lv2Effect *effect)
 
 size_t lv2SettingsSize(const Lv2Effect *effect)
 {
-    const SettingsTable *table = effect->settings;
-    while (table->extension)
-        table = table->extension;
-    return table->size;
+    return settingsRecordSize(effect->settings);
 }
 
 /* n / 10^d is the correctly rounded quotient of two exact reals, as a

@@ -136,11 +136,8 @@ PluginData loadPlugin(const std::string &name, const SettingsTable &table)
         throw Failure(name + ": XfmInit failed");
     PluginData data{library.get(), {"defaults", instance.settingsBytes()}, {}, {}};
     // The controls beyond the block start where their table says.
-    for (const SettingsTable *extension = table.extension; extension; extension = extension->extension) {
-        data.defaults.bytes.resize(std::max(data.defaults.bytes.size(), extension->size));
-        for (int i = 0; i < extension->count; i++)
-            setControlField(&extension->rows[i], data.defaults.bytes.data(), extension->rows[i].initial);
-    }
+    data.defaults.bytes.resize(std::max(data.defaults.bytes.size(), settingsRecordSize(&table)));
+    startExtensionControls(&table, data.defaults.bytes.data());
     for (const auto &field : layout.fields()) {
         if (!field.inPreset)
             continue;

@@ -48,12 +48,9 @@ const SettingsTable *pluginControls(std::string_view plugin)
 
 std::vector<std::byte> withExtension(std::string_view plugin, std::vector<std::byte> block)
 {
-    const SettingsTable *table = settingsTable(plugin);
-    for (const SettingsTable *extension = table ? table->extension : nullptr; extension;
-         extension = extension->extension) {
-        block.resize(std::max(block.size(), extension->size));
-        for (int i = 0; i < extension->count; i++)
-            setControlField(&extension->rows[i], block.data(), extension->rows[i].initial);
+    if (const SettingsTable *table = settingsTable(plugin)) {
+        block.resize(std::max(block.size(), settingsRecordSize(table)));
+        startExtensionControls(table, block.data());
     }
     return block;
 }
